@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The few places where the program meets the operating system: folders and its own file.
+namespace Platform {
+
+// The user's per-user settings folder (~/.config on Linux), with a trailing separator.
+QString appDataFolder();
+// The running program file, and its folder with a trailing separator.
+QString programFilePath();
+QString programFolder();
+
+} // namespace Platform

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The program's version, followed by "-" and the first line of "origin.txt" when that file lies
+// in programFolder.
+QString versionText(const QString& programFolder);

@@ -1,0 +1,3 @@
+#include "amount_helper.h"
+
+#include <gtest/gtest.h>

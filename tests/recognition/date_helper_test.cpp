@@ -1,0 +1,3 @@
+#include "date_helper.h"
+
+#include <gtest/gtest.h>

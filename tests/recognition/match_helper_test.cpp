@@ -1,0 +1,3 @@
+#include "match_helper.h"
+
+#include <gtest/gtest.h>

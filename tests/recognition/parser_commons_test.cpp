@@ -1,0 +1,3 @@
+#include "parser_commons.h"
+
+#include <gtest/gtest.h>
