@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Days, DayNumberTest,
                                          DayCase{"Y2K", QDate(2000, 1, 1), 36526},
                                          DayCase{"LeapDay", QDate(2020, 2, 29), 43890},
                                          DayCase{"Jan2018", QDate(2018, 1, 31), 43131}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(DayNumber, NoDateIsZeroAndInvalid) {
     EXPECT_EQ(DayNumber::fromDate(QDate()), DayNumber::kNoDate);

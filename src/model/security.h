@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// An investment security as the OFX and QIF readers register it (see SecurityRegistry).
+struct Security {
+    QString id;
+    QString typeID;
+    QString name;
+    QString ticker;
+};
