@@ -1,1 +1,308 @@
 #include "amount_helper.h"
+
+#include "regional.h"
+#include "text_case.h"
+
+#include <array>
+#include <charconv>
+#include <string>
+
+namespace {
+
+// Currency marks and noise removed from amounts, in this order. "â‚¬" is the euro sign's UTF-8
+// bytes read as Windows-1252; "Â", "¨" and "¤" are what is left of other signs read that way.
+constexpr auto removedMarks = std::to_array<QStringView>({
+    u"--",  u"+", u"#", u"(", u")", u"US$", u"USD", u"GBP", u"EUR", u"AED",
+    u"â‚¬", u"$", u"€", u"£", u"¥", u"Â",   u"¨",   u"¤",   u"POS",
+});
+
+// Marks that stand for a minus sign: "¯$", "_$", and U+0096, the Windows-1252 en dash read as
+// Latin-1.
+constexpr auto minusMarks = std::to_array<QStringView>({u"¯$", u"_$", u"\u0096"});
+
+// Removed after the debit and credit markers have been read.
+constexpr auto leftoverMarks = std::to_array<QStringView>({u"R", u"KT", u"\u00A0", u"'"});
+
+// Blanks and control characters up to U+0020. C1 controls are kept on purpose: U+0096 is a
+// minus sign that a later step reads.
+bool isBlank(QChar c) {
+    return c.unicode() <= 0x20;
+}
+
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+QString trimBlanks(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The character n places from the end (1 = last), or a null character when the text is shorter.
+QChar charFromEnd(const QString& text, qsizetype n) {
+    return text.size() >= n ? text[text.size() - n] : QChar();
+}
+
+QString replaceAll(QString text, QStringView what, QStringView with) {
+    return text.replace(what.constData(), what.size(), with.constData(), with.size());
+}
+
+QString removeAll(const QString& text, QStringView what) {
+    return replaceAll(text, what, u"");
+}
+
+QString replaceFirst(const QString& text, QStringView what, QStringView with) {
+    const qsizetype at = text.indexOf(what);
+    if (at < 0)
+        return text;
+    QString result = text;
+    return result.replace(at, what.size(), with.constData(), with.size());
+}
+
+QString replaceFirstWithMinus(const QString& text, QStringView what) {
+    return replaceFirst(text, what, u"-");
+}
+
+// --- Clean-up steps ---
+
+QString trimAndUpperCase(const QString& text) {
+    return asciiUpper(trimBlanks(text));
+}
+
+QString bracketsToMinus(const QString& text) {
+    if (!text.contains(u'(') || !text.contains(u')'))
+        return text;
+    return u'-' + replaceFirst(replaceFirst(text, u")", u""), u"(", u"");
+}
+
+QString minusMarksToMinus(const QString& text) {
+    QString result = text;
+    for (const QStringView mark : minusMarks)
+        result = replaceAll(result, mark, u"-");
+    return result;
+}
+
+QString removeCurrencyMarks(const QString& text) {
+    QString result = text;
+    for (const QStringView mark : removedMarks)
+        result = removeAll(result, mark);
+    return result;
+}
+
+QString debitCreditSuffixesToSign(const QString& text) {
+    QString result = text;
+    if (result.endsWith(u" DR"))
+        result = replaceAll(result, u" DR", u"-");
+    if (result.endsWith(u"OD"))
+        result = replaceAll(result, u"OD", u"-");
+    if (result.endsWith(u" D"))
+        result = replaceAll(result, u" D", u"-");
+    if (result.endsWith(u'D')) {
+        result.chop(1);
+        result.prepend(u'-');
+    }
+    if (result.endsWith(u'C'))
+        result.chop(1);
+    return result;
+}
+
+// Both "CR" and "DB" make the amount negative.
+QString creditDebitMarkersToMinus(const QString& text) {
+    QString result = replaceFirstWithMinus(text, u" CR");
+    result = replaceFirstWithMinus(result, u"CR ");
+    if (result.endsWith(u"CR"))
+        result = replaceFirstWithMinus(result, u"CR");
+    if (result.endsWith(u"DB"))
+        result = replaceFirstWithMinus(result, u"DB");
+    return result;
+}
+
+QString removeLeftoverMarks(const QString& text) {
+    QString result = text;
+    for (const QStringView mark : leftoverMarks)
+        result = removeAll(result, mark);
+    return result;
+}
+
+// "1.234,56": a comma with two digits after it separates the decimals, so dots group thousands.
+QString decimalCommaToDot(const QString& text) {
+    if (charFromEnd(text, 3) != u',')
+        return text;
+    QString whole = text.first(text.size() - 3);
+    QString decimals = text.last(2);
+    return whole.remove(u'.') + u'.' + decimals.remove(u'.');
+}
+
+// --- Parsing steps ---
+
+// "1.234.56": a dot before the decimals that is no thousands grouping of a comma amount.
+bool hasSeveralDots(const QString& text) {
+    const qsizetype lastDot = text.size() - 3;
+    if (charFromEnd(text, 3) != u'.')
+        return false;
+    const qsizetype firstComma = text.indexOf(u',');
+    return firstComma < lastDot && text.indexOf(u'.') < lastDot;
+}
+
+QString trailingMinusToFront(const QString& text) {
+    if (text.size() < 1 || text.size() >= AmountHelper::maxTextLength || !text.endsWith(u'-'))
+        return text;
+    return u'-' + text.chopped(1);
+}
+
+bool canStartNumber(QChar c) {
+    return c == u'+' || c == u',' || c == u'-' || c == u'.' || isAsciiDigit(c);
+}
+
+QString dropLeadingNonNumber(const QString& text) {
+    qsizetype begin = 0;
+    while (begin < text.size() && !canStartNumber(text[begin]))
+        ++begin;
+    return text.mid(begin);
+}
+
+// Leaves at most one ".", the decimal separator, and no grouping. The first rule whose
+// condition holds applies; positions are those of the first occurrence.
+QString decideSeparators(const QString& text) {
+    QString result = text;
+    const qsizetype dot = result.indexOf(u'.');
+    const qsizetype comma = result.indexOf(u',');
+    const qsizetype space = result.indexOf(u' ');
+    const qsizetype afterComma = comma >= 0 ? result.size() - comma - 1 : -1;
+    if (dot >= 0 && comma >= 0 && comma < dot)
+        return result.remove(u',');
+    if (dot >= 0 && comma >= 0 && dot < comma)
+        return result.remove(u'.').replace(u',', u'.');
+    if (space >= 0 && comma >= 0 && space < comma)
+        return result.remove(u' ').replace(u',', u'.');
+    if (comma >= 0 && dot < 0 && (afterComma == 1 || afterComma == 2 || afterComma == 4))
+        return result.replace(u',', u'.');
+    return result;
+}
+
+// A comma followed by three digits is still here and groups thousands only where the decimal
+// separator is not a comma.
+QString adaptToDecimalSeparator(const QString& text, QChar separator) {
+    QString result = text;
+    if (separator != u' ')
+        result.remove(u' ');
+    if (separator != u',')
+        result.remove(u',');
+    if (separator != u'.') {
+        const qsizetype dot = result.indexOf(u'.');
+        if (dot >= 0)
+            result[dot] = separator;
+    }
+    return result;
+}
+
+bool canEndNumber(QChar c, QChar separator) {
+    return c == u'-' || isAsciiDigit(c) || c == u'E' || c == u'e' || c == separator;
+}
+
+QString dropTrailingNonNumber(const QString& text, QChar separator) {
+    qsizetype end = text.size();
+    while (end > 0 && !canEndNumber(text[end - 1], separator))
+        --end;
+    return text.first(end);
+}
+
+bool isEmptyOrExponent(const QString& text, QChar separator) {
+    return text.isEmpty() || text == QString(separator) || text.contains(u'E') ||
+           text.contains(u'e');
+}
+
+// An optional sign, digits and at most one decimal separator, nothing else. The checked shape is
+// handed to from_chars, which reads the same way on every machine.
+bool readDecimal(const QString& text, QChar separator, double& value) {
+    std::string ascii;
+    ascii.reserve(static_cast<std::size_t>(text.size()));
+    qsizetype i = 0;
+    if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+')) {
+        if (text[0] == u'-')
+            ascii += '-';
+        ++i;
+    }
+    bool hasDigit = false;
+    bool hasSeparator = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (isAsciiDigit(c)) {
+            hasDigit = true;
+            ascii += static_cast<char>(c.unicode());
+        } else if (c == separator && !hasSeparator) {
+            hasSeparator = true;
+            ascii += '.';
+        } else {
+            return false;
+        }
+    }
+    if (!hasDigit)
+        return false;
+    double result = 0;
+    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), result,
+                                              std::chars_format::fixed);
+    if (error != std::errc() || end != ascii.data() + ascii.size())
+        return false;
+    value = result;
+    return true;
+}
+
+bool parseCleaned(QString text, bool strict, double& value) {
+    const QChar separator = Regional::current().decimalSeparator;
+    if (hasSeveralDots(text))
+        return false;
+    text = trailingMinusToFront(text);
+    if (!strict)
+        text = dropLeadingNonNumber(text);
+    text = trimBlanks(text);
+    text = decideSeparators(text);
+    text = adaptToDecimalSeparator(text, separator);
+    if (!strict)
+        text = dropTrailingNonNumber(text, separator);
+    if (isEmptyOrExponent(text, separator))
+        return false;
+    double number = 0;
+    if (!readDecimal(text, separator, number) || number > AmountHelper::maxAmount)
+        return false;
+    value = number;
+    return true;
+}
+
+} // namespace
+
+QString AmountHelper::cleanAmountText(const QString& text) {
+    QString result = trimAndUpperCase(text);
+    result = bracketsToMinus(result);
+    result = minusMarksToMinus(result);
+    result = removeCurrencyMarks(result);
+    result = debitCreditSuffixesToSign(result);
+    result = creditDebitMarkersToMinus(result);
+    result = removeLeftoverMarks(result);
+    return decimalCommaToDot(result);
+}
+
+bool AmountHelper::parseAmount(const QString& text, double& value, bool strict) {
+    value = 0;
+    if (text.size() > maxTextLength)
+        return false;
+    return parseCleaned(cleanAmountText(text), strict, value);
+}
+
+double AmountHelper::strToAmount(const QString& text) {
+    double value = 0;
+    parseAmount(text, value, false);
+    return value;
+}
+
+bool AmountHelper::isAmount(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    double value = 0;
+    return parseAmount(text, value, true);
+}

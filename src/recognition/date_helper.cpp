@@ -1,1 +1,501 @@
 #include "date_helper.h"
+
+#include "date_conversion_steps.h"
+#include "match_helper.h"
+#include "recognition_text.h"
+#include "regional.h"
+#include "text_case.h"
+
+#include <QDate>
+
+namespace {
+
+using RecognitionText::trimBlanks;
+
+const QString kInitialDateFormat = QStringLiteral("M/D/Y");
+
+// Month abbreviations that may start the phrase findDate looks for (Spanish "DIC" included).
+const QString kMonthKeywordsWithDic = QStringLiteral(
+    R"("JAN","FEB","MAR","APR","MAY","JUN","JUL","AUG","SEP","OCT","NOV","DEC","DIC")");
+
+constexpr const char16_t* kEnglishLongMonths[] = {
+    u"January", u"February", u"March",     u"April",   u"May",      u"June",
+    u"July",    u"August",   u"September", u"October", u"November", u"December",
+};
+constexpr const char16_t* kEnglishShortMonths[] = {
+    u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec",
+};
+
+// Foreign month words and their English replacements, applied in this order, each to its first
+// occurrence only. Some entries apply only while the text lacks the English word they would
+// otherwise grow into ("Januar" inside "January").
+struct MonthWord {
+    const char16_t* foreign;
+    const char16_t* english;
+    const char16_t* unlessPresent = nullptr;
+};
+
+constexpr MonthWord kMonthWords[] = {
+    // Afrikaans and Dutch
+    {u"Januarie", u"January"},
+    {u"Februarie", u"February"},
+    {u"Maart", u"March"},
+    {u"Mei", u"May"},
+    {u"Junie", u"June"},
+    {u"Julie", u"July"},
+    {u"Augustus", u"August"},
+    {u"Desember", u"December"},
+    // Portuguese
+    {u"janeiro", u"January"},
+    {u"fevereiro", u"February"},
+    {u"março", u"March"},
+    {u"abril", u"April"},
+    {u"maio", u"May"},
+    {u"junho", u"June"},
+    {u"julho", u"July"},
+    {u"agosto", u"August"},
+    {u"setembro", u"September"},
+    {u"outubro", u"October"},
+    {u"novembro", u"November"},
+    {u"dezembro", u"December"},
+    // Spanish
+    {u"enero", u"January"},
+    {u"febrero", u"February"},
+    {u"marzo", u"March"},
+    {u"abril", u"April"},
+    {u"mayo", u"May"},
+    {u"junio", u"June"},
+    {u"julio", u"July"},
+    {u"agosto", u"August"},
+    {u"septiembre", u"September"},
+    {u"octubre", u"October"},
+    {u"noviembre", u"November"},
+    {u"diciembre", u"December"},
+    // French
+    {u"janvier", u"January"},
+    {u"février", u"February"},
+    {u"mars", u"March"},
+    {u"avril", u"April"},
+    {u"mai", u"May"},
+    {u"juin", u"June"},
+    {u"juillet", u"July"},
+    {u"août", u"August"},
+    {u"septembre", u"September"},
+    {u"octobre", u"October"},
+    {u"novembre", u"November"},
+    {u"décembre", u"December"},
+    // Abbreviations and forms broken by a wrong code page
+    {u"fŽvr", u"Feb"},
+    {u"fév", u"Feb"},
+    {u"fev", u"Feb"},
+    {u"avr", u"Apr"},
+    {u"aoû", u"Aug"},
+    {u"aožt", u"Aug"},
+    {u"aou", u"Aug"},
+    {u"ago", u"Aug"},
+    {u"déc", u"Dec"},
+    {u"dŽc", u"Dec"},
+    {u"dic", u"Dec"},
+    {u"juin", u"Jun"},
+    {u"juil", u"Jul"},
+    {u"abr", u"apr"},
+    {u"marzo", u"mar"},
+    // German
+    {u"Januar", u"January", u"JANUARY"},
+    {u"Februar", u"February", u"FEBRUARY"},
+    {u"März", u"March"},
+    {u"MYE", u"May"},
+    {u"Juni", u"June"},
+    {u"Juli", u"July"},
+    {u"Oktober", u"October"},
+    {u"Dezember", u"December"},
+};
+
+// A period phrase is split at the first occurrence of a word; the rules are tried in order.
+struct RangeWord {
+    const char16_t* word;
+    qsizetype skippedAfter; // characters after the word that belong to neither date
+    bool oneDateSuffices;   // the missing date is then copied from the found one
+};
+
+constexpr RangeWord kRangeWords[] = {
+    {u"TO", 1, true}, {u"THROUGH", 1, false}, {u"THRU", 1, false},
+    {u"-", 0, false}, {u"AU", 1, true},
+};
+
+struct DateState {
+    QString preferred = kInitialDateFormat;
+    QString confirmed = kInitialDateFormat;
+    bool dotIsSeparator = true;
+    int currentYear = 0;
+    int defaultYear = 0;
+    QStringList separators;
+    bool separatorsBuilt = false;
+};
+
+int& todayYearOverride() {
+    static int year = 0;
+    return year;
+}
+
+int formatIndexOf(QStringView format) {
+    if (format.isEmpty())
+        return -1;
+    switch (format.front().toLower().unicode()) {
+    case u'm':
+        return 0;
+    case u'd':
+        return 1;
+    case u'y':
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+QString canonicalFormat(int index) {
+    return DateHelper::getDateFormatByIndex(index);
+}
+
+DateState startupState() {
+    DateState state;
+    state.currentYear = DateHelper::todayYear();
+    state.defaultYear = state.currentYear;
+    const QString pattern = Regional::current().shortDatePattern;
+    const bool yearFirst = pattern.startsWith(u'Y', Qt::CaseInsensitive);
+    // An empty pattern stands for the format set so far, the initial "M/D/Y".
+    const QString chosen = yearFirst || pattern.isEmpty() ? kInitialDateFormat : pattern;
+    state.preferred = canonicalFormat(formatIndexOf(chosen));
+    state.confirmed = state.preferred;
+    return state;
+}
+
+DateState& state() {
+    static DateState current = startupState();
+    return current;
+}
+
+DateConversionSteps::Context conversionContext(const QString& s, const QString& dateFormat,
+                                               int yearToUse) {
+    DateConversionSteps::Context context;
+    context.untouchedInput = s;
+    context.thisYear = DateHelper::todayYear();
+    context.yearToUse = yearToUse == 0 ? state().defaultYear : yearToUse;
+    context.dateFormat = dateFormat.isEmpty() ? state().preferred : dateFormat;
+    context.currentYear = state().currentYear;
+    context.dotIsSeparator = state().dotIsSeparator;
+    return context;
+}
+
+// Times, weekdays, time zones, ordinals and decoration go; dashes and apostrophes become "/".
+void removeTimeAndDecorations(QString& text) {
+    using namespace DateConversionSteps;
+    cutTimeOfDay(text);
+    cutUtcSuffix(text);
+    removeWeekdays(text);
+    removeClockTime(text);
+    removeTimeZones(text);
+    removeHashes(text);
+    dashesToSlashes(text);
+    removeOrdinalsAndFillers(text);
+    apostrophesToSlashes(text);
+    removeDecorations(text);
+}
+
+// Dots and spaces between the fields of a recognisable date become "/"; other spaces go.
+void joinFields(QString& text, const DateConversionSteps::Context& context) {
+    using namespace DateConversionSteps;
+    dotsToSlashesAfterShortFirstField(text, context.dotIsSeparator);
+    joinDayAndMonth(text);
+    joinMonthFirstDate(text);
+    joinTwoWordDate(text);
+    removeSpaces(text);
+    cutRepeatedMonth(text);
+}
+
+// The three fields of the date, or nothing when the text cannot hold one.
+std::optional<QStringList> dateParts(QString& text, const DateConversionSteps::Context& context) {
+    using namespace DateConversionSteps;
+    text = DateHelper::monthToEnglish(text);
+    splitLettersFromDigits(text);
+    if (!resolveRemainingDots(text, context.dotIsSeparator))
+        return std::nullopt;
+    commasToSlashes(text);
+    unifySeparators(text, DateHelper::getDateSeparators());
+    splitCompactYearFirst(text);
+    QStringList parts = splitParts(text);
+    if (!completeWithYear(parts, context.yearToUse) ||
+        !splitByLength(parts, text, context.dateFormat))
+        return std::nullopt;
+    return parts;
+}
+
+// Tries the formats from the given one on; the first that reads a valid date wins and, when the
+// date is unambiguous, becomes the confirmed format.
+bool readDateInFormatOrder(const QStringList& parts, const QString& text,
+                           const DateConversionSteps::Context& context, double& date) {
+    using namespace DateConversionSteps;
+    for (const int format : formatTrialOrder(context.dateFormat)) {
+        const std::optional<TrialResult> result = tryFormat(parts, format, text, context);
+        if (!result)
+            continue;
+        if (result->confirmsFormat)
+            DateHelper::setConfirmedDateFormat(canonicalFormat(format));
+        date = atOneInTheAfternoon(result->dayNumber);
+        return true;
+    }
+    return false;
+}
+
+bool startsWithAsciiDigit(const QString& word) {
+    return !word.isEmpty() && word.front() >= u'0' && word.front() <= u'9';
+}
+
+} // namespace
+
+bool DateHelper::convertDate(const QString& s, double& date, const QString& dateFormat,
+                             int yearToUse) {
+    date = 0;
+    QString text = upperKeepLength(s);
+    if (DateConversionSteps::mentionsBalance(text))
+        return false;
+    const DateConversionSteps::Context context = conversionContext(s, dateFormat, yearToUse);
+    removeTimeAndDecorations(text);
+    joinFields(text, context);
+    if (!DateConversionSteps::passesMoneyGuard(text))
+        return false;
+    const std::optional<QStringList> parts = dateParts(text, context);
+    return parts && readDateInFormatOrder(*parts, text, context, date);
+}
+
+bool DateHelper::convertDate(const QString& s, double& date, int yearToUse) {
+    return convertDate(s, date, getCurrentDateFormat(), yearToUse);
+}
+
+bool DateHelper::isDate(const QString& s, bool /*ignoreAlphas*/) {
+    double date = 0;
+    return convertDate(s, date, 0);
+}
+
+bool DateHelper::findDate(const QString& s, double& d1) {
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype space = s.indexOf(u' ', start);
+        if (space < 0)
+            break;
+        const QString word = s.mid(start, space - start);
+        if (startsWithAsciiDigit(word) ||
+            MatchHelper::match(word, kMonthKeywordsWithDic, false, true))
+            break;
+        start = space + 1;
+    }
+    return convertDate(s.mid(start), d1, -1);
+}
+
+bool DateHelper::findDateRange(const QString& s, double& d1, double& d2) {
+    QString text = asciiUpper(s);
+    const qsizetype from = text.indexOf(QStringLiteral("FROM"));
+    if (from >= 0)
+        text = trimBlanks(QStringView(text).mid(from + 4));
+    d1 = 0;
+    d2 = 0;
+    for (const RangeWord& rule : kRangeWords) {
+        const QString word = QString::fromUtf16(rule.word);
+        const qsizetype at = text.indexOf(word);
+        if (at < 1)
+            continue;
+        const bool foundFirst = findDate(text.left(at), d1);
+        const bool foundSecond = findDate(text.mid(at + word.size() + rule.skippedAfter), d2);
+        if (foundFirst && foundSecond)
+            return true;
+        if (rule.oneDateSuffices && (foundFirst || foundSecond)) {
+            if (foundFirst)
+                d2 = d1;
+            else
+                d1 = d2;
+            return true;
+        }
+    }
+    d1 = 0;
+    d2 = 0;
+    return false;
+}
+
+bool DateHelper::twoDatesTogether(const QString& s, QString& d1, QString& d2) {
+    d1.clear();
+    d2.clear();
+    const QStringList parts = RecognitionText::splitDelimitedText(s, u' ');
+    if (parts.size() != 4)
+        return false;
+    const std::optional<int> firstDay = RecognitionText::toInteger(parts[0]);
+    const std::optional<int> secondDay = RecognitionText::toInteger(parts[2]);
+    if (!firstDay || *firstDay < 1 || !secondDay || *secondDay < 1)
+        return false;
+    const QString first = parts[0] + u' ' + parts[1];
+    const QString second = parts[2] + u' ' + parts[3];
+    if (!isDate(first) || !isDate(second))
+        return false;
+    d1 = first;
+    d2 = second;
+    return true;
+}
+
+int DateHelper::locateMonth(const QString& s) {
+    const QString month = upperKeepLength(trimBlanks(monthToEnglish(s)));
+    if (month.size() < 3)
+        return 0;
+    const Regional& regional = Regional::current();
+    for (int n = 1; n <= 12; ++n) {
+        const QString names[] = {
+            QString::fromUtf16(kEnglishShortMonths[n - 1]),
+            QString::fromUtf16(kEnglishLongMonths[n - 1]),
+            regional.shortMonthNames.value(n - 1),
+            regional.longMonthNames.value(n - 1),
+        };
+        for (const QString& name : names) {
+            if (upperKeepLength(name).startsWith(month))
+                return n;
+        }
+    }
+    return 0;
+}
+
+bool DateHelper::hasMonth(const QString& s) {
+    const int month = locateMonth(s);
+    return month >= 1 && month <= 12;
+}
+
+QString DateHelper::monthToEnglish(const QString& s) {
+    QString text = s;
+    for (const MonthWord& word : kMonthWords) {
+        if (word.unlessPresent &&
+            upperKeepLength(text).contains(QString::fromUtf16(word.unlessPresent)))
+            continue;
+        text = RecognitionText::replaceFirstIgnoringCase(text, QString::fromUtf16(word.foreign),
+                                                         QString::fromUtf16(word.english));
+    }
+    return text;
+}
+
+const QStringList& DateHelper::getDefaultDateFormats() {
+    static const QStringList formats = QStringLiteral("m/d/y,d/m/y,y/m/d").split(u',');
+    return formats;
+}
+
+const QStringList& DateHelper::getDateSeparators() {
+    DateState& current = state();
+    if (!current.separatorsBuilt) {
+        QStringList separators;
+        auto add = [&separators](const QString& separator) {
+            if (!separators.contains(separator))
+                separators.append(separator);
+        };
+        add(QString(Regional::current().dateSeparator));
+        add(QStringLiteral("/"));
+        add(QStringLiteral("-"));
+        if (current.dotIsSeparator)
+            add(QStringLiteral("."));
+        add(QStringLiteral("'"));
+        current.separators = separators;
+        current.separatorsBuilt = true;
+    }
+    return current.separators;
+}
+
+int DateHelper::getDateFormatIndex(const QString& shortDateFormat) {
+    if (shortDateFormat.isEmpty())
+        return formatIndexOf(trimBlanks(state().preferred));
+    return formatIndexOf(shortDateFormat);
+}
+
+QString DateHelper::getDateFormatByIndex(int i, const QStringList* list) {
+    const QStringList& formats = list ? *list : getDefaultDateFormats();
+    return formats.value(std::max(i, 0));
+}
+
+QString DateHelper::getCurrentDateFormat() {
+    return getDateFormatByIndex(getDateFormatIndex(QString()));
+}
+
+void DateHelper::setPreferredDateFormat(const QString& s) {
+    state().preferred = getDateFormatByIndex(getDateFormatIndex(s));
+    state().confirmed = state().preferred;
+}
+
+QString DateHelper::preferredDateFormat() {
+    return state().preferred;
+}
+
+QString DateHelper::confirmedDateFormat() {
+    return state().confirmed;
+}
+
+void DateHelper::setConfirmedDateFormat(const QString& s) {
+    state().confirmed = s;
+}
+
+bool DateHelper::rescanNeeded() {
+    return getDateFormatIndex(state().preferred) != getDateFormatIndex(state().confirmed);
+}
+
+void DateHelper::setConfirmedAsPreferredDateFormat() {
+    state().preferred = state().confirmed;
+}
+
+void DateHelper::considerDotAsSeparator(bool value) {
+    state().dotIsSeparator = value;
+    state().separatorsBuilt = false;
+}
+
+bool DateHelper::isDotConsideredAsSeparator() {
+    return state().dotIsSeparator;
+}
+
+int DateHelper::currentYear() {
+    return state().currentYear;
+}
+
+void DateHelper::setCurrentYear(int year) {
+    state().currentYear = year;
+}
+
+void DateHelper::initCurrentYear() {
+    state().currentYear = todayYear();
+}
+
+int DateHelper::defaultYear() {
+    return state().defaultYear;
+}
+
+void DateHelper::setDefaultYear(int year) {
+    state().defaultYear = year;
+}
+
+QString DateHelper::normalizeDateFormat(const QString& s) {
+    QString pattern = s;
+    pattern.remove(u'"');
+    QString result;
+    for (const QChar c : pattern) {
+        if (QStringView(u"DdMmYy").contains(c)) {
+            result += c;
+        } else {
+            result += u'"';
+            result += c;
+            result += u'"';
+        }
+    }
+    return result;
+}
+
+void DateHelper::resetState() {
+    state() = startupState();
+}
+
+void DateHelper::setTodayYearForTesting(int year) {
+    todayYearOverride() = year;
+}
+
+int DateHelper::todayYear() {
+    const int year = todayYearOverride();
+    return year != 0 ? year : QDate::currentDate().year();
+}

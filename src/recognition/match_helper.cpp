@@ -1,1 +1,105 @@
 #include "match_helper.h"
+
+#include "recognition_text.h"
+#include "text_case.h"
+
+#include <QHash>
+
+namespace {
+
+// Characters a value loses before it is compared.
+constexpr char16_t kIgnoredValueCharacters[] = u"():/$€£¥Â™®*&\\|.=-#'`";
+
+// Keeps "Payment status" from reading as "PAYMENTS..." once the spaces are gone.
+const QString kPaymentS = QStringLiteral("payment s");
+const QString kPaymentUnderscoreS = QStringLiteral("payment_s");
+
+// Lists are program constants in practice; the bound only keeps odd callers from growing the
+// cache without end.
+constexpr qsizetype kMaxCachedLists = 512;
+
+QStringList cachedKeywordList(const QString& matchesAsString) {
+    static QHash<QString, QStringList> cache;
+    const auto found = cache.constFind(matchesAsString);
+    if (found != cache.cend())
+        return found.value();
+    if (cache.size() >= kMaxCachedLists)
+        cache.clear();
+    const QStringList entries = MatchHelper::parseKeywordList(matchesAsString);
+    cache.insert(matchesAsString, entries);
+    return entries;
+}
+
+bool entryMatches(const QString& entry, const QString& value, bool hasToBeExact,
+                  bool hasToStartWith) {
+    if (hasToBeExact)
+        return entry == value;
+    if (entry.isEmpty())
+        return false;
+    return hasToStartWith ? value.startsWith(entry) : value.contains(entry);
+}
+
+// The name a title is matched by: "AMOUNT#2" stands for the column "AMOUNT".
+QString nameWithoutColumnNumber(const QString& upperTitle) {
+    const qsizetype hash = upperTitle.indexOf(u'#');
+    if (hash < 0 || !RecognitionText::isInteger(QStringView(upperTitle).mid(hash + 1)))
+        return upperTitle;
+    return RecognitionText::trimBlanks(QStringView(upperTitle).left(hash));
+}
+
+} // namespace
+
+QString MatchHelper::normalizeValue(const QString& value) {
+    QString result;
+    result.reserve(value.size());
+    const QStringView ignored(kIgnoredValueCharacters);
+    for (const QChar c : value) {
+        if (!ignored.contains(c))
+            result += c;
+    }
+    if (result.size() > 5)
+        result = RecognitionText::replaceAllIgnoringCase(result, kPaymentS, kPaymentUnderscoreS);
+    result.remove(u' ');
+    return upperKeepLength(result);
+}
+
+QStringList MatchHelper::parseKeywordList(const QString& matchesAsString) {
+    QString text = upperKeepLength(matchesAsString);
+    text.remove(u' ');
+    text.remove(u'.');
+    return RecognitionText::splitDelimitedText(text, u',');
+}
+
+bool MatchHelper::match(const QString& value, const QString& matchesAsString, bool hasToBeExact,
+                        bool hasToStartWith, const QString& extraValue) {
+    const QString normalized = normalizeValue(value);
+    for (const QString& entry : cachedKeywordList(matchesAsString)) {
+        if (entryMatches(entry, normalized, hasToBeExact, hasToStartWith))
+            return true;
+    }
+    // The extra value is tested last, as if appended to the list; when it is already an entry
+    // that entry has been tested above with the same outcome.
+    return !extraValue.isEmpty() &&
+           entryMatches(upperKeepLength(extraValue), normalized, hasToBeExact, hasToStartWith);
+}
+
+int MatchHelper::matchList(const QStringList& list, const QString& matchesAsString,
+                           bool hasToBeExact, bool hasToStartWith, const QString& extraValue,
+                           QStringList* excludeList, const QString& negativeMatch,
+                           bool negativeMatchStart, bool dry) {
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString title = asciiUpper(upperKeepLength(list[i]));
+        if (excludeList && excludeList->contains(title, Qt::CaseInsensitive))
+            continue;
+        if (!negativeMatch.isEmpty() &&
+            match(title, negativeMatch, false, negativeMatchStart, QString()))
+            continue;
+        if (!match(nameWithoutColumnNumber(title), matchesAsString, hasToBeExact, hasToStartWith,
+                   extraValue))
+            continue;
+        if (excludeList && !dry)
+            excludeList->append(title);
+        return static_cast<int>(i);
+    }
+    return -1;
+}

@@ -1,0 +1,426 @@
+#include "date_conversion_steps.h"
+
+#include "date_helper.h"
+#include "day_number.h"
+#include "match_helper.h"
+#include "recognition_text.h"
+
+#include <QDate>
+
+#include <algorithm>
+
+namespace DateConversionSteps {
+
+namespace {
+
+using RecognitionText::replaceAll;
+using RecognitionText::replaceFirst;
+using RecognitionText::toInteger;
+
+// Month abbreviations as the conversion compares them (exact matches).
+const QString kMonthKeywords =
+    QStringLiteral(R"("JAN","FEB","MAR","APR","MAY","JUN","JUL","AUG","SEP","OCT","NOV","DEC")");
+
+constexpr const char16_t* kWeekdayNames[][2] = {
+    {u"MONDAY", u"MON"}, {u"TUESDAY", u"TUE"},  {u"WEDNESDAY", u"WED"}, {u"THURSDAY", u"THU"},
+    {u"FRIDAY", u"FRI"}, {u"SATURDAY", u"SAT"}, {u"SUNDAY", u"SUN"},
+};
+
+constexpr const char16_t* kTimeZones[] = {
+    u"AST",  u"EST",  u"EDT", u"CST",  u"CDT",  u"MST", u"MDT", u"PST",  u"PDT",
+    u"AKST", u"AKDT", u"HST", u"HAST", u"HADT", u"SST", u"SDT", u"CHST",
+};
+
+// Ordinal suffixes and "THURSDAY" leftovers, each removed once, in this order.
+constexpr const char16_t* kThursdayAndTh[] = {u"THURSDAY", u"THUR", u"THU", u"TH"};
+
+// Characters that, before any digit 1..9, show an amount rather than a date.
+constexpr char16_t kMoneySigns[] = u"$+£¤¥\u0080";
+
+constexpr int kOneInTheAfternoonMinutes = 13 * 60;
+constexpr double kMinutesPerDay = 24 * 60;
+
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool isMonthAbbreviation(const QString& word) {
+    return MatchHelper::match(DateHelper::monthToEnglish(word), kMonthKeywords, true, false);
+}
+
+bool isNumberBelow(QStringView text, int limit) {
+    const std::optional<int> number = toInteger(text);
+    return number && *number < limit;
+}
+
+bool isMonthWordOrNumber(const QString& word) {
+    return isMonthAbbreviation(word) || isNumberBelow(word, 13);
+}
+
+void removeFirst(QString& text, const QString& part) {
+    text = replaceFirst(text, part, QString());
+}
+
+bool isNonNegativeInteger(QStringView text) {
+    const std::optional<int> number = toInteger(text);
+    return number && *number >= 0;
+}
+
+int readRawYear(const QString& part) {
+    const QString year = RecognitionText::trimBlanks(part);
+    if (year.isEmpty() || year.size() > 4)
+        return -1;
+    return toInteger(year).value_or(-1);
+}
+
+// Two-digit years are tested with the pivot 70 here and converted with the pivot 50 below.
+bool isPlausibleYear(int year, int currentYear) {
+    if (year < 0 || year >= 9999)
+        return false;
+    return year > 1901 || (year < 70 && year + 2000 < currentYear + 30) ||
+           (year >= 70 && year + 1900 < currentYear + 30);
+}
+
+int fullYear(int year) {
+    if (year >= 100)
+        return year;
+    return year <= 49 ? year + 2000 : year + 1900;
+}
+
+std::optional<int> readDay(const QString& part) {
+    const QString day = RecognitionText::trimBlanks(part);
+    if (day.size() > 2)
+        return std::nullopt;
+    const int value = toInteger(day).value_or(0);
+    if (value < 1)
+        return std::nullopt;
+    return value;
+}
+
+struct Month {
+    int number = 0;
+    bool named = false; // written as a word
+};
+
+std::optional<Month> readMonth(const QString& part) {
+    const QString month = RecognitionText::trimBlanks(part);
+    if (month.isEmpty())
+        return std::nullopt;
+    const std::optional<int> number = toInteger(month);
+    const Month result =
+        number ? Month{*number, false} : Month{DateHelper::locateMonth(month), true};
+    if (result.number < 1)
+        return std::nullopt;
+    return result;
+}
+
+// A 29 February in a year without one is accepted as "no date".
+std::optional<double> encodeDate(int year, int month, int day) {
+    const QDate date(year, month, day);
+    if (date.isValid())
+        return DayNumber::fromDate(date);
+    if (month == 2 && day == 29)
+        return DayNumber::kNoDate;
+    return std::nullopt;
+}
+
+bool hasDateSeparator(const QString& text) {
+    return text.contains(u'/') || text.contains(u'.') || text.contains(u'-');
+}
+
+// A day of 13 or more proves the order, unless the fields came from a length split, the month
+// was a word, or the year does not look like a recent one.
+bool confirmsFormat(int day, const Month& month, int rawYear, const QString& text,
+                    const Context& context) {
+    if (day < 13 || day > 31 || month.named || RecognitionText::isInteger(text))
+        return false;
+    const int shortYear = context.thisYear % 100;
+    if (rawYear <= 2000 && (rawYear < shortYear - 4 || rawYear > shortYear))
+        return false;
+    if (!hasDateSeparator(context.untouchedInput))
+        return rawYear > 2000 && rawYear < context.thisYear + 100;
+    return true;
+}
+
+} // namespace
+
+bool mentionsBalance(const QString& text) {
+    return text.contains(QStringLiteral("BALANCE"));
+}
+
+void cutTimeOfDay(QString& text) {
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 0)
+        return;
+    qsizetype lastBreak = colon - 1;
+    while (lastBreak >= 0 && text[lastBreak] != u' ' && text[lastBreak] != u'T')
+        --lastBreak;
+    if (colon - lastBreak > 3)
+        return;
+    text = lastBreak > 0 ? text.left(lastBreak) : QString();
+}
+
+void cutUtcSuffix(QString& text) {
+    const qsizetype space = text.indexOf(u' ');
+    const qsizetype parenthesis = text.indexOf(u'(');
+    const qsizetype utc = text.indexOf(QStringLiteral("UTC"));
+    if (space >= 0 && parenthesis > space && utc > parenthesis)
+        text = text.left(space);
+}
+
+void removeWeekdays(QString& text) {
+    for (const auto& names : kWeekdayNames) {
+        for (const char16_t* name : names)
+            text = RecognitionText::replaceFirstIgnoringCase(text, QString::fromUtf16(name), {});
+    }
+    text = RecognitionText::trimBlanks(text);
+}
+
+void removeClockTime(QString& text) {
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 2 || text.indexOf(u':', colon + 1) != colon + 3)
+        return;
+    const QStringView view(text);
+    if (!isNonNegativeInteger(view.mid(colon - 2, 2)) ||
+        !isNonNegativeInteger(view.mid(colon + 1, 2)) ||
+        !isNonNegativeInteger(view.mid(colon + 4, 2)))
+        return;
+    const qsizetype start = colon - 2;
+    text.replace(start, std::min<qsizetype>(8, text.size() - start), QStringLiteral(" "));
+}
+
+void removeTimeZones(QString& text) {
+    for (const char16_t* zone : kTimeZones)
+        text = replaceFirst(text, QString::fromUtf16(zone), QStringLiteral(" "));
+}
+
+void removeHashes(QString& text) {
+    text.remove(u'#');
+}
+
+void dashesToSlashes(QString& text) {
+    text = replaceFirst(text, QStringLiteral(" - "), QStringLiteral("/"));
+    text = replaceFirst(text, QStringLiteral("-"), QStringLiteral("/"));
+    text = replaceFirst(text, QStringLiteral("/ "), QStringLiteral("/"));
+}
+
+void removeOrdinalsAndFillers(QString& text) {
+    removeFirst(text, QStringLiteral("ST"));
+    text = replaceAll(text, QStringLiteral("DE C"), QStringLiteral("DEC"));
+    removeFirst(text, QStringLiteral("DE "));
+    removeFirst(text, QStringLiteral("ND"));
+    removeFirst(text, QStringLiteral("RD"));
+    for (const char16_t* part : kThursdayAndTh)
+        removeFirst(text, QString::fromUtf16(part));
+}
+
+void apostrophesToSlashes(QString& text) {
+    text = replaceFirst(text, QStringLiteral("' "), QStringLiteral("/"));
+    text = replaceFirst(text, QStringLiteral("'"), QStringLiteral("/"));
+    text = replaceFirst(text, QStringLiteral("'"), QStringLiteral("/"));
+}
+
+void removeDecorations(QString& text) {
+    text.remove(QChar(0x00C2));
+    text.remove(QChar(0x00A0));
+    text.remove(u'*');
+    text = replaceAll(text, QStringLiteral(", "), QStringLiteral(","));
+}
+
+void dotsToSlashesAfterShortFirstField(QString& text, bool dotIsSeparator) {
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot < 1 || text.contains(u'/') || text.contains(u','))
+        return;
+    const QString first = text.left(dot);
+    const std::optional<int> number = toInteger(first);
+    const bool smallNumber = dotIsSeparator && number && *number <= 12;
+    if (!smallNumber && !isMonthAbbreviation(first))
+        return;
+    // The character right after the dot is skipped: only a longer number behind it (an amount
+    // such as "3.1415") keeps the dots.
+    const QString after = RecognitionText::trimBlanks(QStringView(text).mid(dot + 2));
+    const std::optional<int> afterNumber = toInteger(after);
+    if (afterNumber && *afterNumber >= 32)
+        return;
+    text.replace(u'.', u'/');
+}
+
+void joinDayAndMonth(QString& text) {
+    const qsizetype space = text.indexOf(u' ');
+    if (space < 1 || text.contains(u'/') || text.contains(u','))
+        return;
+    const QString rest = text.mid(space + 1);
+    if (!isMonthWordOrNumber(rest))
+        return;
+    const std::optional<int> day = toInteger(QStringView(text).left(space));
+    if (rest.indexOf(u' ') > 0 || (day && *day <= 31))
+        text.replace(u' ', u'/');
+}
+
+void joinMonthFirstDate(QString& text) {
+    const qsizetype space = text.indexOf(u' ');
+    if (space < 1 || !isMonthWordOrNumber(text.left(space)))
+        return;
+    const QString rest = text.mid(space + 1);
+    const qsizetype restSpace = rest.indexOf(u' ');
+    if (restSpace < 0)
+        return;
+    const std::optional<int> year = toInteger(QStringView(rest).mid(restSpace + 1));
+    if (year && *year > 0)
+        text.replace(u' ', u'/');
+}
+
+void joinTwoWordDate(QString& text) {
+    const qsizetype space = text.indexOf(u' ');
+    if (space < 1)
+        return;
+    const QString first = text.left(space);
+    const QString rest = text.mid(space + 1);
+    if ((isMonthWordOrNumber(first) && isNumberBelow(rest, 32)) ||
+        (isMonthWordOrNumber(rest) && isNumberBelow(first, 32)))
+        text.replace(u' ', u'/');
+}
+
+void removeSpaces(QString& text) {
+    text.remove(u' ');
+}
+
+void cutRepeatedMonth(QString& text) {
+    const qsizetype slash = text.indexOf(u'/');
+    if (slash < 4 || slash > 6)
+        return;
+    const QString month = text.left(3);
+    if (text.mid(slash + 1, 3) == month && MatchHelper::match(month, kMonthKeywords, true, false))
+        text = text.left(slash);
+}
+
+bool passesMoneyGuard(const QString& text) {
+    const QStringView moneySigns(kMoneySigns);
+    for (const QChar c : text) {
+        if (c >= u'1' && c <= u'9')
+            return true;
+        if (moneySigns.contains(c))
+            return false;
+    }
+    return false;
+}
+
+void splitLettersFromDigits(QString& text) {
+    enum class Kind { None, Digit, Other };
+    constexpr QStringView separators = u" ,-./";
+    QString result;
+    result.reserve(text.size() + text.size() / 2);
+    Kind previous = Kind::None;
+    for (const QChar c : text) {
+        if (separators.contains(c)) {
+            result += c;
+            previous = Kind::None;
+            continue;
+        }
+        const Kind kind = isAsciiDigit(c) ? Kind::Digit : Kind::Other;
+        if (previous != Kind::None && previous != kind)
+            result += u'/';
+        result += c;
+        previous = kind;
+    }
+    text = result;
+}
+
+bool resolveRemainingDots(QString& text, bool dotIsSeparator) {
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot < 0)
+        return true;
+    if (!dotIsSeparator)
+        return false;
+    if (DateHelper::locateMonth(text.left(dot)) > 0)
+        text[dot] = u'/';
+    return true;
+}
+
+void commasToSlashes(QString& text) {
+    text = replaceAll(text, QStringLiteral(", "), QStringLiteral("/"));
+    text.replace(u',', u'/');
+}
+
+void unifySeparators(QString& text, const QStringList& separators) {
+    for (const QString& separator : separators) {
+        if (separator != u'/')
+            text = replaceAll(text, separator, QStringLiteral("/"));
+    }
+}
+
+void splitCompactYearFirst(QString& text) {
+    if (text.contains(u'/') || text.size() != 8)
+        return;
+    const std::optional<int> year = toInteger(QStringView(text).left(4));
+    if (!year || *year <= 1900)
+        return;
+    text = text.left(4) + u'/' + text.mid(4, 2) + u'/' + text.mid(6);
+}
+
+QStringList splitParts(const QString& text) {
+    return text.split(u'/');
+}
+
+bool completeWithYear(QStringList& parts, int yearToUse) {
+    if (parts.size() != 2)
+        return true;
+    if (yearToUse < 1)
+        return false;
+    parts.append(QString::number(yearToUse));
+    return true;
+}
+
+bool splitByLength(QStringList& parts, const QString& text, const QString& dateFormat) {
+    if (parts.size() == 3)
+        return true;
+    if (text.size() == 6) {
+        parts = {text.mid(0, 2), text.mid(2, 2), text.mid(4, 2)};
+        return true;
+    }
+    if (text.size() != 8)
+        return false;
+    if (dateFormat.startsWith(u'Y'))
+        parts = {text.mid(0, 4), text.mid(4, 2), text.mid(6, 2)};
+    else
+        parts = {text.mid(0, 2), text.mid(2, 2), text.mid(4, 4)};
+    return true;
+}
+
+std::array<int, 3> formatTrialOrder(const QString& dateFormat) {
+    const QStringList& formats = DateHelper::getDefaultDateFormats();
+    int first = 0;
+    for (int i = 0; i < formats.size(); ++i) {
+        if (formats[i].compare(dateFormat, Qt::CaseInsensitive) == 0) {
+            first = i;
+            break;
+        }
+    }
+    return {first, (first + 1) % 3, (first + 2) % 3};
+}
+
+std::optional<TrialResult> tryFormat(const QStringList& parts, int formatIndex, const QString& text,
+                                     const Context& context) {
+    const QStringList fields = DateHelper::getDateFormatByIndex(formatIndex).split(u'/');
+    const std::optional<int> day = readDay(parts.value(fields.indexOf(QStringLiteral("d"))));
+    if (!day)
+        return std::nullopt;
+    const int rawYear = readRawYear(parts.value(fields.indexOf(QStringLiteral("y"))));
+    if (!isPlausibleYear(rawYear, context.currentYear))
+        return std::nullopt;
+    const std::optional<Month> month = readMonth(parts.value(fields.indexOf(QStringLiteral("m"))));
+    if (!month)
+        return std::nullopt;
+    const std::optional<double> dayNumber = encodeDate(fullYear(rawYear), month->number, *day);
+    if (!dayNumber)
+        return std::nullopt;
+    return TrialResult{*dayNumber, confirmsFormat(*day, *month, rawYear, text, context)};
+}
+
+double atOneInTheAfternoon(double dayNumber) {
+    if (dayNumber <= 0)
+        return dayNumber;
+    return dayNumber + kOneInTheAfternoonMinutes / kMinutesPerDay;
+}
+
+} // namespace DateConversionSteps

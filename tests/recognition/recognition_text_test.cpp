@@ -1,0 +1,86 @@
+#include "recognition_text.h"
+
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace RecognitionText;
+
+template <class Case> std::string caseName(const testing::TestParamInfo<Case>& row) {
+    return row.param.name;
+}
+
+struct IntegerCase {
+    const char* name;
+    const char16_t* text;
+    std::optional<int> expected;
+};
+
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadInteger : public testing::TestWithParam<IntegerCase> {};
+
+TEST_P(ReadInteger, AcceptsOnlyDecimalIntegers) {
+    EXPECT_EQ(toInteger(QString::fromUtf16(GetParam().text)), GetParam().expected);
+}
+
+const IntegerCase kIntegerCases[] = {
+    {"Plain", u"1234", 1234},
+    {"LeadingZeros", u"000123", 123},
+    {"LeadingSpaces", u"  42", 42},
+    {"Plus", u"+7", 7},
+    {"Minus", u"-7", -7},
+    {"Largest", u"2147483647", 2147483647},
+    {"Smallest", u"-2147483648", -2147483647 - 1},
+    {"Overflow", u"2147483648", std::nullopt},
+    {"TrailingSpace", u"12 ", std::nullopt},
+    {"Empty", u"", std::nullopt},
+    {"SignOnly", u"-", std::nullopt},
+    {"Letters", u"12a", std::nullopt},
+    {"Hexadecimal", u"$1F", std::nullopt},
+    {"ArabicIndicDigits", u"\u0661\u0662", std::nullopt},
+    {"LeadingTab", u"\t1", std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReadInteger, testing::ValuesIn(kIntegerCases),
+                         caseName<IntegerCase>);
+
+TEST(TrimBlanks, DropsControlCharactersButNotNoBreakSpaces) {
+    EXPECT_EQ(trimBlanks(u"\t\r\n x \x01"), QStringLiteral("x"));
+    EXPECT_EQ(trimBlanks(u"\u00a0x\u00a0"), QStringLiteral("\u00a0x\u00a0"));
+    EXPECT_EQ(trimBlanks(u"   "), QString());
+}
+
+TEST(ReplaceIgnoringCase, KeepsTheCaseOfTheRestAndDoesNotRereadReplacements) {
+    EXPECT_EQ(replaceFirstIgnoringCase(QStringLiteral("Bill payment to Bill Payment To"),
+                                       QStringLiteral("BILL PAYMENT TO"), QStringLiteral("-")),
+              QStringLiteral("- Bill Payment To"));
+    EXPECT_EQ(
+        replaceAllIgnoringCase(QStringLiteral("aAaA"), QStringLiteral("a"), QStringLiteral("aa")),
+        QStringLiteral("aaaaaaaa"));
+    EXPECT_EQ(replaceAllIgnoringCase(QStringLiteral("d\u00e9c D\u00c9C"),
+                                     QStringLiteral("D\u00e9c"), QStringLiteral("Dec")),
+              QStringLiteral("Dec Dec"));
+    // "ß" keeps its length when upper-cased, so later positions stay right.
+    EXPECT_EQ(replaceAllIgnoringCase(QStringLiteral("stra\u00dfe mai"), QStringLiteral("MAI"),
+                                     QStringLiteral("May")),
+              QStringLiteral("stra\u00dfe May"));
+    EXPECT_EQ(replaceAll(QStringLiteral("abc"), QString(), QStringLiteral("x")),
+              QStringLiteral("abc"));
+    EXPECT_EQ(replaceFirst(QStringLiteral("a-b-c"), QStringLiteral("-"), QStringLiteral("/")),
+              QStringLiteral("a/b-c"));
+}
+
+TEST(SplitDelimitedText, SpaceDelimitedPartsCollapseBlanksAndHonourQuotes) {
+    EXPECT_EQ(splitDelimitedText(u"  15  MAR   17 MAR ", u' '),
+              (QStringList{"15", "MAR", "17", "MAR"}));
+    EXPECT_EQ(splitDelimitedText(u"\"15 MAR\" 17", u' '), (QStringList{"15 MAR", "17"}));
+    const QString withNul = QStringLiteral("A,B") + QChar(u'\0') + QStringLiteral("C,D");
+    EXPECT_EQ(splitDelimitedText(withNul, u','), (QStringList{"A", "B"}));
+}
+
+} // namespace
