@@ -8,6 +8,11 @@
 
 #include <QDate>
 
+#include <algorithm>
+#include <array>
+#include <ctime>
+#include <vector>
+
 namespace {
 
 using RecognitionText::trimBlanks;
@@ -344,18 +349,21 @@ int DateHelper::locateMonth(const QString& s) {
     const QString month = upperKeepLength(trimBlanks(monthToEnglish(s)));
     if (month.size() < 3)
         return 0;
+    static const std::array<QString, 24> englishNames = [] {
+        std::array<QString, 24> names;
+        for (int i = 0; i < 12; ++i) {
+            names[2 * i] = upperKeepLength(QString::fromUtf16(kEnglishShortMonths[i]));
+            names[2 * i + 1] = upperKeepLength(QString::fromUtf16(kEnglishLongMonths[i]));
+        }
+        return names;
+    }();
     const Regional& regional = Regional::current();
     for (int n = 1; n <= 12; ++n) {
-        const QString names[] = {
-            QString::fromUtf16(kEnglishShortMonths[n - 1]),
-            QString::fromUtf16(kEnglishLongMonths[n - 1]),
-            regional.shortMonthNames.value(n - 1),
-            regional.longMonthNames.value(n - 1),
-        };
-        for (const QString& name : names) {
-            if (upperKeepLength(name).startsWith(month))
-                return n;
-        }
+        if (englishNames[2 * (n - 1)].startsWith(month) ||
+            englishNames[2 * (n - 1) + 1].startsWith(month) ||
+            upperKeepLength(regional.shortMonthNames.value(n - 1)).startsWith(month) ||
+            upperKeepLength(regional.longMonthNames.value(n - 1)).startsWith(month))
+            return n;
     }
     return 0;
 }
@@ -366,13 +374,35 @@ bool DateHelper::hasMonth(const QString& s) {
 }
 
 QString DateHelper::monthToEnglish(const QString& s) {
+    // Every month word holds a letter: a text without one (most amounts and numeric dates) has
+    // nothing to replace.
+    if (std::none_of(s.begin(), s.end(), [](QChar c) { return c.isLetter(); }))
+        return s;
+    struct UpperWord {
+        QString foreign;
+        QString english;
+        QString unlessPresent;
+    };
+    static const std::vector<UpperWord> words = [] {
+        std::vector<UpperWord> list;
+        for (const MonthWord& word : kMonthWords) {
+            list.push_back(
+                {upperKeepLength(QString::fromUtf16(word.foreign)),
+                 QString::fromUtf16(word.english),
+                 word.unlessPresent ? QString::fromUtf16(word.unlessPresent) : QString()});
+        }
+        return list;
+    }();
     QString text = s;
-    for (const MonthWord& word : kMonthWords) {
-        if (word.unlessPresent &&
-            upperKeepLength(text).contains(QString::fromUtf16(word.unlessPresent)))
+    QString upper = upperKeepLength(text);
+    for (const UpperWord& word : words) {
+        if (!word.unlessPresent.isEmpty() && upper.contains(word.unlessPresent))
             continue;
-        text = RecognitionText::replaceFirstIgnoringCase(text, QString::fromUtf16(word.foreign),
-                                                         QString::fromUtf16(word.english));
+        const qsizetype at = upper.indexOf(word.foreign);
+        if (at < 0)
+            continue;
+        text.replace(at, word.foreign.size(), word.english);
+        upper = upperKeepLength(text);
     }
     return text;
 }
@@ -497,5 +527,16 @@ void DateHelper::setTodayYearForTesting(int year) {
 
 int DateHelper::todayYear() {
     const int year = todayYearOverride();
-    return year != 0 ? year : QDate::currentDate().year();
+    if (year != 0)
+        return year;
+    // Asking the clock for the local date reads the time-zone data each time; conversions run
+    // by the thousand, so the year is looked up again only once a minute.
+    static std::time_t checkedAt = 0;
+    static int clockYear = 0;
+    const std::time_t now = std::time(nullptr);
+    if (clockYear == 0 || now < checkedAt || now - checkedAt >= 60) {
+        clockYear = QDate::currentDate().year();
+        checkedAt = now;
+    }
+    return clockYear;
 }

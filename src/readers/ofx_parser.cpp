@@ -1,0 +1,1 @@
+#include "ofx_parser.h"

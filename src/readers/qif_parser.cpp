@@ -1,0 +1,1 @@
+#include "qif_parser.h"

@@ -1,0 +1,3 @@
+#include "ofx_parser.h"
+
+#include <gtest/gtest.h>

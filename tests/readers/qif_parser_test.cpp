@@ -1,0 +1,3 @@
+#include "qif_parser.h"
+
+#include <gtest/gtest.h>

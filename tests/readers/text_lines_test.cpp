@@ -1,0 +1,3 @@
+#include "text_lines.h"
+
+#include <gtest/gtest.h>
