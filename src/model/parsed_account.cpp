@@ -74,7 +74,9 @@ void ParsedAccount::addDestroyListener(DestroyListener listener) {
 }
 
 void ParsedAccount::addTransaction(ParsedTransaction* transaction) {
-    if (!transaction || m_destroying || m_transactions.contains(transaction))
+    // A transaction's account pointer is set exactly while it is in that account's list, so the
+    // pointer answers "already listed" without a search.
+    if (!transaction || m_destroying || transaction->m_account == this)
         return;
     // A transaction is in one account's list at most, so a dangling entry can never remain.
     if (transaction->m_account && transaction->m_account != this)
@@ -92,6 +94,22 @@ void ParsedAccount::removeTransaction(ParsedTransaction* transaction) {
     if (transaction->m_account == this)
         transaction->m_account = nullptr;
     if (!m_transactions.isEmpty() && !m_destroying)
+        refreshMinMaxDate();
+}
+
+void ParsedAccount::destroyTransactions(const QSet<ParsedTransaction*>& which) {
+    QList<ParsedTransaction*> doomed;
+    m_transactions.removeIf([&](ParsedTransaction* transaction) {
+        if (!which.contains(transaction))
+            return false;
+        doomed.append(transaction);
+        return true;
+    });
+    for (ParsedTransaction* transaction : std::as_const(doomed)) {
+        transaction->m_account = nullptr;
+        ParsedTransaction::destroy(transaction);
+    }
+    if (!doomed.isEmpty() && !m_transactions.isEmpty())
         refreshMinMaxDate();
 }
 

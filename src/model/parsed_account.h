@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -84,6 +85,9 @@ public:
     void addTransaction(ParsedTransaction* transaction);
     // Takes `transaction` out of the list and recomputes the date range from those that remain.
     void removeTransaction(ParsedTransaction* transaction);
+    // Destroys those of `which` that are in this account, recomputing the date range once: the
+    // way to drop thousands of transactions without a search and a recount for each.
+    void destroyTransactions(const QSet<ParsedTransaction*>& which);
     // Widens the date range to include the transaction's date; an undated one changes nothing.
     void updateMinMaxDateForTransaction(const ParsedTransaction& transaction);
     void refreshMinMaxDate();

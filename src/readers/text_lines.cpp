@@ -1,1 +1,95 @@
 #include "text_lines.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <array>
+
+namespace TextLines {
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80–0x9F.
+constexpr std::array<char16_t, 32> kHighControlRange{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool startsWith(const QByteArray& bytes, std::initializer_list<unsigned char> mark) {
+    if (bytes.size() < static_cast<qsizetype>(mark.size()))
+        return false;
+    qsizetype i = 0;
+    for (const unsigned char b : mark) {
+        if (static_cast<unsigned char>(bytes[i++]) != b)
+            return false;
+    }
+    return true;
+}
+
+QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+std::optional<QString> decodeStrictUtf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+QString decodeWindows1252(const QByteArray& bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(kHighControlRange[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+QString decode(const QByteArray& bytes) {
+    const QByteArrayView view(bytes);
+    if (startsWith(bytes, {0xEF, 0xBB, 0xBF}))
+        return decodeWith(QStringConverter::Utf8, view.sliced(3));
+    if (startsWith(bytes, {0xFF, 0xFE}))
+        return decodeWith(QStringConverter::Utf16LE, view.sliced(2));
+    if (startsWith(bytes, {0xFE, 0xFF}))
+        return decodeWith(QStringConverter::Utf16BE, view.sliced(2));
+    if (std::optional<QString> text = decodeStrictUtf8(view))
+        return *std::move(text);
+    return decodeWindows1252(bytes);
+}
+
+QStringList split(const QString& text) {
+    QStringList lines;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+std::optional<QStringList> readFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return split(decode(bytes));
+}
+
+} // namespace TextLines

@@ -265,6 +265,28 @@ TEST_F(ModelTest, DestroyingATransactionRecomputesTheDates) {
     EXPECT_EQ(account->maxDate(), 43105);
 }
 
+TEST_F(ModelTest, DestroyingManyTransactionsAtOnceKeepsTheRest) {
+    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* other = ParsedAccount::create();
+    QList<ParsedTransaction*> all;
+    for (int day = 0; day < 5; ++day) {
+        all.append(ParsedTransaction::create(account));
+        all.back()->setDate(43100 + day);
+    }
+    ParsedTransaction* elsewhere = ParsedTransaction::create(other);
+
+    // The first, the last and a transaction of another account: only this account's go.
+    account->destroyTransactions({all[0], all[4], elsewhere});
+    EXPECT_EQ(account->transactions(), (QList<ParsedTransaction*>{all[1], all[2], all[3]}));
+    EXPECT_EQ(account->minDate(), 43101);
+    EXPECT_EQ(account->maxDate(), 43103);
+    EXPECT_EQ(other->transactions(), QList<ParsedTransaction*>{elsewhere});
+
+    // A transaction added again after a bulk destroy is listed once.
+    account->addTransaction(all[1]);
+    EXPECT_EQ(account->transactions().size(), 3);
+}
+
 // --- ownership and registry ------------------------------------------------------------------
 
 TEST_F(ModelTest, DestroyingAnAccountDestroysItsTransactionsLastFirst) {

@@ -1,3 +1,82 @@
 #include "text_lines.h"
 
+#include "qt_printers.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+struct DecodeRow {
+    const char* name;
+    QByteArray bytes;
+    QString expected;
+};
+
+class DecodeTest : public testing::TestWithParam<DecodeRow> {};
+
+TEST_P(DecodeTest, PicksTheEncoding) {
+    EXPECT_EQ(TextLines::decode(GetParam().bytes), GetParam().expected);
+}
+
+const QString kCafe = QString::fromUtf8("Caf\u00e9 \u20ac5");
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, DecodeTest,
+    testing::Values(
+        DecodeRow{"PlainAscii", QByteArray("NAME:X"), QStringLiteral("NAME:X")},
+        DecodeRow{"Utf8WithoutMark", kCafe.toUtf8(), kCafe},
+        DecodeRow{"Utf8WithMark", QByteArray("\xEF\xBB\xBF") + kCafe.toUtf8(), kCafe},
+        // 0xE9 alone is not UTF-8: the whole file is read as Windows-1252, euro sign included.
+        DecodeRow{"Windows1252",
+                  QByteArray("Caf\xE9 \x80"
+                             "5"),
+                  kCafe},
+        DecodeRow{"Utf16LittleEndian",
+                  QByteArray("\xFF\xFE", 2) +
+                      QByteArray(reinterpret_cast<const char*>(kCafe.utf16()), kCafe.size() * 2),
+                  kCafe},
+        DecodeRow{"Utf16BigEndian", QByteArray("\xFE\xFF\x00\x41\x00\xE9", 6),
+                  QString::fromUtf8("A\u00e9")},
+        DecodeRow{"UndefinedCp1252BytesKeepTheirValue", QByteArray("\x81\x9D\xFF"),
+                  QString::fromUtf8("\u0081\u009d\u00ff")},
+        DecodeRow{"Empty", QByteArray(), QString()}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+struct SplitRow {
+    const char* name;
+    const char* text;
+    QStringList expected;
+};
+
+class SplitTest : public testing::TestWithParam<SplitRow> {};
+
+TEST_P(SplitTest, BreaksAtEveryLineEndStyle) {
+    EXPECT_EQ(TextLines::split(QString::fromUtf8(GetParam().text)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, SplitTest,
+                         testing::Values(SplitRow{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+                                         SplitRow{"Lf", "a\nb", {"a", "b"}},
+                                         SplitRow{"LoneCr", "a\rb\r", {"a", "b"}},
+                                         SplitRow{"Mixed", "a\r\n\nb\rc", {"a", "", "b", "c"}},
+                                         SplitRow{"EmptyLinesKept", "\n\n", {"", ""}},
+                                         SplitRow{"NoText", "", {}}),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+TEST(TextLinesFile, ReadsAndSplitsAFileAndRefusesAMissingOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("a.qif"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("!Type:Bank\r\nPCaf\xE9\r\n^\r\n");
+    file.close();
+    EXPECT_EQ(TextLines::readFile(path),
+              (QStringList{"!Type:Bank", QString::fromUtf8("PCaf\u00e9"), "^"}));
+    EXPECT_FALSE(TextLines::readFile(dir.filePath(QStringLiteral("missing.qif"))).has_value());
+    EXPECT_FALSE(TextLines::readFile(dir.path()).has_value()) << "a folder is not a text file";
+}
+
+} // namespace
