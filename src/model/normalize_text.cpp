@@ -1,6 +1,14 @@
 #include "normalize_text.h"
 
+#include <algorithm>
+
 QString normalizeText(const QString& text) {
+    // Most texts hold none of the three characters: they are returned without a copy.
+    const bool needsChange = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() == 0x00B7 || c.unicode() == 0x2022 || c.unicode() == 0x2018;
+    });
+    if (!needsChange)
+        return text;
     QString result = text;
     for (QChar& c : result) {
         switch (c.unicode()) {

@@ -59,7 +59,8 @@ ParsedAccount::~ParsedAccount() {
     m_destroying = true;
     while (!m_transactions.isEmpty()) {
         ParsedTransaction* transaction = m_transactions.takeLast();
-        // Its destructor no longer finds it in this list, so nothing is recomputed per item.
+        // Already out of the list: its destructor must not look for it there again.
+        transaction->m_account = nullptr;
         ParsedTransaction::destroy(transaction);
     }
     AccountRegistry::remove(this);
@@ -186,12 +187,16 @@ QString ParsedAccount::getAccountRawType(int accountType) {
 }
 
 void ParsedAccount::applyBalance(bool fromBeginning, bool backwards) {
-    // The closing balance is read as a plain decimal number with "." (as OFX and QIF files
-    // write it); anything else leaves the balance as it was.
+    // The closing balance is a plain decimal number whose decimal mark is "." as files write it,
+    // or "," where the reader stored it in the user's regional form; anything else leaves the
+    // balance as it was.
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
+    QString balanceText = m_rawBalance.trimmed();
+    if (!balanceText.contains(u'.') && balanceText.count(u',') == 1)
+        balanceText.replace(u',', u'.');
     bool ok = false;
-    const double closing = c.toDouble(m_rawBalance.trimmed(), &ok);
+    const double closing = c.toDouble(balanceText, &ok);
     if (ok && std::isfinite(closing))
         m_balance = closing;
 

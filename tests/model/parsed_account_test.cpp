@@ -205,7 +205,9 @@ const BalanceRow kBalanceRows[] = {
     {"unreadable_balance_keeps_balance", "n/a", 7, {1}, {}, true, false, {7}, 7},
     {"empty_balance_keeps_balance", "", 7, {1, 2}, {}, false, false, {5, 7}, 7},
     {"thousands_separator_is_unreadable", "1,000.50", 3, {1}, {}, true, false, {3}, 3},
-    {"decimal_comma_is_unreadable", "12,5", 3, {1}, {}, true, false, {3}, 3},
+    // Readers store the balance with the user's decimal mark, which may be a comma.
+    {"decimal_comma_reads", "12,5", 3, {1}, {}, true, false, {12.5}, 12.5},
+    {"two_commas_are_unreadable", "1,000,5", 3, {1}, {}, true, false, {3}, 3},
     {"no_transactions", "42", 0, {}, {}, true, false, {}, 42},
 };
 

@@ -1,0 +1,37 @@
+#include "account_registry.h"
+#include "ofx_parser.h"
+#include "regional.h"
+#include "security_registry.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+
+// The input is an OFX file: its bytes are read as UTF-8 and split into lines. It is read twice,
+// once to the end and once with the progress callback stopping the reader after a number of
+// steps taken from the input's length, so that the hand-over of a half-read file runs too. The
+// model is emptied afterwards, so memory does not grow from input to input.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Regional::setCurrent(Regional::usEnglish());
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QStringList lines = text.split(u'\n');
+
+    int handedOver = 0;
+    const ImportItemCallback count = [&](ParsedTransaction*) { ++handedOver; };
+    OFXParser::parseStrings(lines, QStringLiteral("fuzz.ofx"), {}, count);
+
+    int steps = 0;
+    const int stopAfter = static_cast<int>(size % 97);
+    OFXParser::parseStrings(
+        lines, QStringLiteral("fuzz.ofx"),
+        [&](int loadMode, int) { return loadMode != kLoadProgress || ++steps < stopAfter; }, count);
+
+    OFXParser::ofxStrToDate(lines.front());
+
+    AccountRegistry::destroyAll();
+    SecurityRegistry::clear();
+    return 0;
+}

@@ -1,0 +1,209 @@
+#include "command_line.h"
+
+#include "conversion_session.h"
+#include "day_number.h"
+#include "platform.h"
+#include "settings_keys.h"
+#include "storage.h"
+#include "version.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace CommandLine {
+
+namespace {
+
+constexpr qint64 kProgressFileSize = 4 * 1024 * 1024;
+constexpr qint64 kProgressInterval = 200; // milliseconds
+
+const char kUsage[] =
+    "Usage: kelvrik [OPTION]... [INPUT... OUTPUT.iif]\n"
+    "Converts bank statements (PDF, QBO, QFX, OFX, QIF) into an IIF file for QuickBooks "
+    "Desktop.\n"
+    "\n"
+    "  INPUT... OUTPUT.iif   read every INPUT and write their transactions to OUTPUT.iif,\n"
+    "                        using the options kept in the settings file\n"
+    "  --help                show this help and exit\n"
+    "  --version             show the version and exit\n"
+    "\n"
+    "Exit status: 0 converted, 1 nothing converted, 2 wrong arguments,\n"
+    "3 written, but some inputs were skipped.\n";
+
+void printOut(const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void printError(const QString& text) {
+    std::fputs((QStringLiteral("kelvrik: ") + text + u'\n').toLocal8Bit().constData(), stderr);
+}
+
+// A progress line on the terminal while a large file is read; nothing when stderr is no
+// terminal.
+class ProgressLine {
+public:
+    void start(const QString& fileName) {
+        m_active = isatty(fileno(stderr)) && QFileInfo(fileName).size() > kProgressFileSize;
+        m_name = QFileInfo(fileName).fileName();
+        m_timer.start();
+    }
+    void update(int loadMode, int progress) {
+        if (!m_active || loadMode != 1 || m_timer.elapsed() < kProgressInterval)
+            return;
+        m_timer.restart();
+        std::fputs(QStringLiteral("\rReading %1: %2 transactions")
+                       .arg(m_name)
+                       .arg(progress)
+                       .toLocal8Bit()
+                       .constData(),
+                   stderr);
+        m_shown = true;
+    }
+    void finish() {
+        if (m_shown)
+            std::fputs("\r\033[K", stderr);
+        m_active = m_shown = false;
+    }
+
+private:
+    bool m_active = false;
+    bool m_shown = false;
+    QString m_name;
+    QElapsedTimer m_timer;
+};
+
+// The options a quiet conversion takes from the settings; the window-only keys stay unread.
+void readOptions(const Storage& store, ConversionOptions& options, IIFOutputOptions& output) {
+    using namespace SettingsKeys;
+    options.duplicatePayeeMemo = store.readBoolean(PayeeMemoDuplicate, PayeeMemoDuplicateDefault);
+    options.switchPayeeMemo =
+        store.readBoolean(SwitchPayeeDescription, SwitchPayeeDescriptionDefault);
+    const QString dateOrder = store.readString(InputDateFormat, InputDateFormatDefault.toString());
+    options.inputDateFormat = InputDateFormats[choiceIndex(dateOrder, InputDateFormats)].toString();
+    options.payeeMapping = store.readStringList(PayeeMapping);
+    options.payeeCategoryMapping = store.readStringList(PayeeCategoryMapping);
+    options.categoryMapping = store.readStringList(CategoryMapping);
+    const QString target = store.readString(IIFTarget, IIFTargetDefault.toString());
+    output.target = static_cast<int>(choiceIndex(target, IIFTargets));
+}
+
+// The first start of the program for this user is noted as today's day number.
+void markInstalled(Storage& store) {
+    if (!store.readString(SettingsKeys::Installed, QString()).isEmpty())
+        return;
+    const qint64 today = static_cast<qint64>(DayNumber::fromDate(QDate::currentDate()));
+    store.writeString(SettingsKeys::Installed, QString::number(today));
+    store.flush();
+}
+
+bool isStatementExtension(const QString& fileName) {
+    static const QStringList known{QStringLiteral("PDF"), QStringLiteral("QBO"),
+                                   QStringLiteral("QIF"), QStringLiteral("OFX"),
+                                   QStringLiteral("QFX")};
+    return known.contains(QFileInfo(fileName).suffix().toUpper());
+}
+
+// Loads one input; false (with a message) when it gave nothing.
+bool loadInput(ConversionSession& session, const QString& input, ProgressLine& progress) {
+    const QFileInfo info(input);
+    if (!info.exists()) {
+        printError(input + QStringLiteral(": no such file"));
+        return false;
+    }
+    if (!info.isFile()) {
+        printError(input + QStringLiteral(": not a file"));
+        return false;
+    }
+    if (!isStatementExtension(input)) {
+        printError(input + QStringLiteral(": not a statement file (PDF, QBO, QFX, OFX or QIF)"));
+        return false;
+    }
+    if (info.suffix().toUpper() == u"PDF") {
+        printError(input + QStringLiteral(": PDF statements cannot be read by this version"));
+        return false;
+    }
+    if (!info.isReadable()) {
+        printError(input + QStringLiteral(": cannot read the file"));
+        return false;
+    }
+    progress.start(input);
+    const int added = session.loadInputFile(input);
+    progress.finish();
+    if (added == 0) {
+        printError(input + QStringLiteral(": no transactions found"));
+        return false;
+    }
+    return true;
+}
+
+int convertQuietly(const QStringList& inputs, const QString& output) {
+    setupStorage();
+    Storage& store = productStore();
+    ConversionSession session;
+    IIFOutputOptions outputOptions;
+    readOptions(store, session.options(), outputOptions);
+    markInstalled(store);
+
+    ProgressLine progress;
+    session.setMessageCallback([](const QString& text) { printError(text); });
+    session.setProgressCallback(
+        [&progress](int mode, int position) { progress.update(mode, position); });
+
+    int skipped = 0;
+    for (const QString& input : inputs) {
+        if (!loadInput(session, input, progress))
+            ++skipped;
+    }
+    if (session.transactions().isEmpty()) {
+        printError(QStringLiteral("nothing to convert; %1 was not written").arg(output));
+        return kNothingConverted;
+    }
+    // Every loaded transaction starts checked.
+    const QList<ParsedTransaction*> checked =
+        ConversionSession::prepareTransactionList(session.transactions(), {});
+    if (!session.writeIIF(output, checked, outputOptions)) {
+        printError(output + QStringLiteral(": Cannot save to this file"));
+        return kNothingConverted;
+    }
+    printOut(QStringLiteral("%1 transactions written to %2\n").arg(checked.size()).arg(output));
+    return skipped == 0 ? kSuccess : kSomeInputsSkipped;
+}
+
+} // namespace
+
+bool isQuietConversion(const QStringList& positional) {
+    return positional.size() >= 2 && QFileInfo(positional.last()).suffix().toLower() == u"iif";
+}
+
+int run(const QStringList& arguments) {
+    QStringList positional;
+    for (const QString& argument : arguments) {
+        if (argument == u"--help" || argument == u"-h") {
+            printOut(QString::fromUtf8(kUsage));
+            return kSuccess;
+        }
+        if (argument == u"--version") {
+            printOut(QStringLiteral("Kelvrik %1\n").arg(versionText(Platform::programFolder())));
+            return kSuccess;
+        }
+        if (argument.startsWith(u"--")) {
+            printError(QStringLiteral("unknown option %1 (see kelvrik --help)").arg(argument));
+            return kUsageError;
+        }
+        positional.append(argument);
+    }
+    if (!isQuietConversion(positional)) {
+        printError(QStringLiteral("give the input files and, last, an output file ending in "
+                                  "\".iif\" (see kelvrik --help)"));
+        return kUsageError;
+    }
+    const QString output = positional.takeLast();
+    return convertQuietly(positional, output);
+}
+
+} // namespace CommandLine

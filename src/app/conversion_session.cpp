@@ -1,0 +1,322 @@
+#include "conversion_session.h"
+
+#include "date_helper.h"
+#include "iif_writer.h"
+#include "mapping_rules.h"
+#include "ofx_parser.h"
+#include "parsed_account.h"
+#include "parsed_transaction.h"
+#include "parser_commons.h"
+#include "qif_parser.h"
+#include "regional.h"
+#include "text_lines.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QString kRenameMessage =
+    QStringLiteral("Please rename the file, so it does not have accented characters.");
+
+QString upperExtension(const QString& fileName) {
+    return QFileInfo(fileName).suffix().toUpper();
+}
+
+QStringList sortedIgnoringCase(QStringList values) {
+    std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return values;
+}
+
+// Keeps the first of each text, ignoring case.
+void appendUnique(QStringList& values, QSet<QString>& seen, const QString& value) {
+    if (value.isEmpty())
+        return;
+    const QString key = value.toCaseFolded();
+    if (!seen.contains(key)) {
+        seen.insert(key);
+        values.append(value);
+    }
+}
+
+} // namespace
+
+ConversionSession::ConversionSession() = default;
+
+ConversionSession::~ConversionSession() {
+    clear();
+}
+
+void ConversionSession::message(const QString& text) const {
+    if (m_message)
+        m_message(text);
+}
+
+bool ConversionSession::reportProgress(int loadMode, int progress) {
+    if (m_progress)
+        m_progress(loadMode, progress);
+    return true; // the session never stops a reader
+}
+
+void ConversionSession::addTransaction(ParsedTransaction* transaction) {
+    if (transaction)
+        m_transactions.append(transaction);
+}
+
+void ConversionSession::clear() {
+    // The transactions of the load (and their split parts) are destroyed account by account,
+    // so thousands of them go without a search and a date recount for each.
+    QHash<ParsedAccount*, QSet<ParsedTransaction*>> byAccount;
+    QList<ParsedTransaction*> accountless;
+    auto collect = [&](ParsedTransaction* transaction) {
+        if (ParsedAccount* account = transaction->account())
+            byAccount[account].insert(transaction);
+        else
+            accountless.append(transaction);
+    };
+    for (ParsedTransaction* transaction : std::as_const(m_transactions)) {
+        collect(transaction);
+        for (ParsedTransaction* part : transaction->split())
+            collect(part);
+    }
+    m_transactions.clear();
+    for (auto it = byAccount.cbegin(); it != byAccount.cend(); ++it)
+        it.key()->destroyTransactions(it.value());
+    const QSet<ParsedTransaction*> unique(accountless.cbegin(), accountless.cend());
+    for (ParsedTransaction* transaction : unique)
+        ParsedTransaction::destroy(transaction);
+    m_sourceLines.clear();
+    m_mappedAccounts.clear();
+}
+
+int ConversionSession::loadInputFile(const QString& fileName) {
+    const qsizetype before = m_transactions.size();
+    if (QFileInfo(fileName).isFile()) {
+        const QString extension = upperExtension(fileName);
+        static const QSet<QString> textInputs{QStringLiteral("QBO"), QStringLiteral("QIF"),
+                                              QStringLiteral("OFX"), QStringLiteral("QFX")};
+        // Every file starts out read in the user's date order; the file itself may prove another.
+        DateHelper::setPreferredDateFormat(m_options.inputDateFormat);
+        if (textInputs.contains(extension))
+            loadFile(fileName);
+    }
+    fillPayeeCategoryMapping();
+    fillAllTransactions();
+    updateAccountMapping();
+    return static_cast<int>(m_transactions.size() - before);
+}
+
+bool ConversionSession::loadFile(const QString& fileName) {
+    if (!QFileInfo::exists(fileName))
+        message(kRenameMessage);
+    std::optional<QStringList> lines = TextLines::readFile(fileName);
+    if (!lines)
+        return false;
+    m_sourceLines = *std::move(lines);
+    parseStatementLines(m_sourceLines, fileName);
+    rescanDatesIfNeeded();
+    return true;
+}
+
+int ConversionSession::parseStatementLines(const QStringList& lines, const QString& fileName) {
+    const QString extension = upperExtension(fileName);
+    const LoadCallback load = [this](int mode, int progress) {
+        return reportProgress(mode, progress);
+    };
+    const ImportItemCallback view = [this](ParsedTransaction* t) { addTransaction(t); };
+    static const QSet<QString> ofxFamily{QStringLiteral("OFX"), QStringLiteral("QFX"),
+                                         QStringLiteral("OFC"), QStringLiteral("QBO"),
+                                         QStringLiteral("ASO")};
+    if (ofxFamily.contains(extension))
+        return OFXParser::parseStrings(lines, fileName, load, view);
+    if (extension == u"QIF" || extension == u"QMTF") {
+        const ImportResetCallback reset = [this] { clear(); };
+        return QIFParser::parseStrings(lines, fileName, load, view, {}, {}, reset, QString(),
+                                       QString());
+    }
+    return 0;
+}
+
+// A file that proved another date order than the one it was read with is read again in that
+// order; so are the transactions loaded before it.
+void ConversionSession::rescanDatesIfNeeded() {
+    if (!DateHelper::rescanNeeded())
+        return;
+    DateHelper::setConfirmedAsPreferredDateFormat();
+    for (ParsedTransaction* transaction : std::as_const(m_transactions)) {
+        double date = 0;
+        if (DateHelper::convertDate(transaction->rawDate(), date, 0))
+            transaction->setDate(date);
+    }
+}
+
+void ConversionSession::fillTransaction(ParsedTransaction& t) const {
+    QString memo = t.rawMemo();
+    QString name = t.rawName();
+    if (m_options.switchPayeeMemo)
+        std::swap(memo, name);
+    t.setMemo(memo);
+    if (t.memo().isEmpty() && !t.reference2().isEmpty())
+        t.setMemo(QStringLiteral("Reference ") + t.reference2());
+    if (!name.isEmpty())
+        t.setPayee(name);
+    else if (m_options.duplicatePayeeMemo)
+        t.setPayee(ParserCommons::extractPayee(t.memo()));
+    else
+        t.setPayee(QString());
+    t.setMappedPayee(MappingRules::mapValue(t.payee(), m_options.payeeMapping, t.payee()));
+
+    // The category rules look at the category the file gave; payee rules may replace it first.
+    // Split parts are written as lines of their own, each with its own category.
+    auto mapCategory = [&](ParsedTransaction& target) {
+        const QString fromPayee = MappingRules::mapValue(t.payee(), m_options.payeeCategoryMapping,
+                                                         target.rawJustCategory());
+        target.setMappedCategory(
+            MappingRules::mapValue(target.rawJustCategory(), m_options.categoryMapping, fromPayee));
+    };
+    mapCategory(t);
+    for (ParsedTransaction* part : t.split())
+        mapCategory(*part);
+}
+
+void ConversionSession::fillAllTransactions() {
+    for (ParsedTransaction* transaction : std::as_const(m_transactions))
+        fillTransaction(*transaction);
+}
+
+void ConversionSession::fillPayeeCategoryMapping() {
+    MappingRules::mappingCleanup(m_options.categoryMapping);
+    MappingRules::mappingCleanup(m_options.payeeCategoryMapping);
+    MappingRules::mappingCleanup(m_options.payeeMapping);
+    QStringList payees;
+    QStringList categories;
+    QSet<QString> seenPayees;
+    QSet<QString> seenCategories;
+    for (const ParsedTransaction* transaction : std::as_const(m_transactions)) {
+        appendUnique(payees, seenPayees, transaction->payee());
+        appendUnique(categories, seenCategories, transaction->rawJustCategory());
+    }
+    payees = sortedIgnoringCase(payees);
+    MappingRules::offerPatterns(m_options.payeeCategoryMapping, payees);
+    MappingRules::offerPatterns(m_options.payeeMapping, payees);
+    MappingRules::offerPatterns(m_options.categoryMapping, sortedIgnoringCase(categories));
+}
+
+void ConversionSession::updateAccountMapping() {
+    QHash<QString, ParsedAccount*> representatives;
+    QList<ParsedAccount*> order;
+    for (ParsedTransaction* transaction : std::as_const(m_transactions)) {
+        ParsedAccount* account = transaction->account();
+        if (!account)
+            continue;
+        const QString label = account->accountLabel().toCaseFolded();
+        ParsedAccount*& representative = representatives[label];
+        if (!representative) {
+            representative = account;
+            order.append(account);
+        } else if (representative != account) {
+            transaction->switchAccount(representative);
+        }
+    }
+    for (ParsedAccount* account : std::as_const(order))
+        addAccountMapping(account);
+}
+
+QString ConversionSession::defaultAccountName(const ParsedAccount& account, int index) {
+    if (!account.accountName().isEmpty())
+        return account.accountName();
+    QString name;
+    switch (account.accountType()) {
+    case 2:
+        name = QStringLiteral("CreditCard");
+        break;
+    case 3:
+        name = QStringLiteral("Cash");
+        break;
+    case 4:
+        name = QStringLiteral("Investments");
+        break;
+    default:
+        name = QStringLiteral("Checking");
+        break;
+    }
+    return index > 0 ? name + QString::number(index) : name;
+}
+
+QString ConversionSession::accountKey(int index) const {
+    const ParsedAccount* account = m_mappedAccounts.value(index);
+    if (!account)
+        return {};
+    return u'A' + ParsedAccount::getAccountRawType(account->accountType()) + QString::number(index);
+}
+
+void ConversionSession::addAccountMapping(ParsedAccount* account) {
+    if (!account || m_mappedAccounts.contains(account))
+        return;
+    const int index = static_cast<int>(m_mappedAccounts.size());
+    m_mappedAccounts.append(account);
+    account->setOrderID(index);
+    QString name = defaultAccountName(*account, index);
+    const QString key = accountKey(index);
+    for (const QString& line : std::as_const(m_memorizedAccountMapping)) {
+        if (MappingRules::patternOf(line) == key && !MappingRules::outputOf(line).isEmpty()) {
+            name = MappingRules::outputOf(line);
+            break;
+        }
+    }
+    account->setTargetAccountName(name);
+}
+
+void ConversionSession::mappingAccountChange(int index, const QString& name) {
+    ParsedAccount* account = m_mappedAccounts.value(index);
+    if (!account)
+        return;
+    const QString trimmed = name.trimmed();
+    account->setTargetAccountName(trimmed);
+    const QString key = accountKey(index);
+    m_memorizedAccountMapping.removeIf(
+        [&](const QString& line) { return MappingRules::patternOf(line) == key; });
+    if (!trimmed.isEmpty())
+        m_memorizedAccountMapping.append(key + u'=' + trimmed);
+}
+
+void ConversionSession::memorizeAccountMapping() {
+    for (const ParsedAccount* account : std::as_const(m_mappedAccounts)) {
+        const QString& name = account->targetAccountName();
+        if (name.isEmpty() || name == account->accountName())
+            continue;
+        m_memorizedAccounts.removeIf(
+            [&](const QString& known) { return known.compare(name, Qt::CaseInsensitive) == 0; });
+        m_memorizedAccounts.prepend(name);
+    }
+    while (m_memorizedAccounts.size() > 10)
+        m_memorizedAccounts.removeLast();
+}
+
+QList<ParsedTransaction*> ConversionSession::prepareTransactionList(
+    const QList<ParsedTransaction*>& ordered,
+    const std::function<bool(const ParsedTransaction*)>& isChecked) {
+    QList<ParsedTransaction*> result;
+    for (ParsedTransaction* transaction : ordered) {
+        if (transaction && (!isChecked || isChecked(transaction)))
+            result.append(transaction);
+    }
+    return result;
+}
+
+bool ConversionSession::writeIIF(const QString& fileName, const QList<ParsedTransaction*>& checked,
+                                 const IIFOutputOptions& output) {
+    IIFParser::Settings& settings = IIFParser::settings();
+    settings.expensesAccount = output.expensesAccount;
+    settings.incomeAccount = output.incomeAccount;
+    settings.dateFormat = DateHelper::normalizeDateFormat(output.dateFormat);
+    settings.decimalSeparator = Regional::current().decimalSeparator;
+    const bool written = IIFParser::saveIIFFile(fileName, checked, output.target);
+    memorizeAccountMapping();
+    return written;
+}

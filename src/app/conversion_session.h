@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ParsedAccount;
+class ParsedTransaction;
+
+// The options a conversion reads; the window shows them as controls and the command line takes
+// them from the settings.
+struct ConversionOptions {
+    bool switchPayeeMemo = false;   // "Switch Payee and Memo"
+    bool duplicatePayeeMemo = true; // "Duplicate Name as Memo when missing"
+    QString inputDateFormat = QStringLiteral("M/D/Y");
+    QStringList payeeMapping;         // payee → payee rules
+    QStringList payeeCategoryMapping; // payee → category rules
+    QStringList categoryMapping;      // category → category rules
+};
+
+// What the IIF panel holds for a conversion.
+struct IIFOutputOptions {
+    int target = 0; // "Transactions", "Donations", "Bills"
+    QString dateFormat = QStringLiteral("MM/DD/YYYY");
+    QString expensesAccount = QStringLiteral("Expenses");
+    QString incomeAccount = QStringLiteral("Income");
+};
+
+// One conversion from statement files to an IIF file, without any window: loading files into
+// the right reader, the date re-read after a load, the payee/memo/category fill, the account
+// panel's names, and writing the IIF file. The window drives it; the command line uses it
+// directly.
+//
+// The session lists the transactions of the current load without owning them (they belong to
+// their accounts); clear() destroys them.
+class ConversionSession {
+public:
+    using MessageCallback = std::function<void(const QString& message)>;
+    // A reader's progress: the load mode and its position (see LoadCallback).
+    using ProgressCallback = std::function<void(int loadMode, int progress)>;
+
+    ConversionSession();
+    ~ConversionSession();
+    ConversionSession(const ConversionSession&) = delete;
+    ConversionSession& operator=(const ConversionSession&) = delete;
+
+    ConversionOptions& options() { return m_options; }
+    const ConversionOptions& options() const { return m_options; }
+    void setMessageCallback(MessageCallback callback) { m_message = std::move(callback); }
+    void setProgressCallback(ProgressCallback callback) { m_progress = std::move(callback); }
+
+    // Destroys the transactions of the load and forgets the source lines and the account panel.
+    void clear();
+
+    // Loads one file by its extension (.PDF, .QBO, .QIF, .OFX, .QFX; others load nothing), then
+    // offers new payees and categories as rules, fills every transaction and updates the account
+    // panel. Returns how many transactions the file added.
+    int loadInputFile(const QString& fileName);
+    // Reads a text input into lines and hands them to its reader; false when the file could not
+    // be read.
+    bool loadFile(const QString& fileName);
+    // Hands decoded lines to the reader the file's extension selects; the reader's count.
+    int parseStatementLines(const QStringList& lines, const QString& fileName);
+
+    // Payee, memo and mapped values of one transaction (and of its split parts) from the raw
+    // texts, the options and the rules.
+    void fillTransaction(ParsedTransaction& transaction) const;
+    void fillAllTransactions();
+    // Offers every payee and category of the load that no rule names yet as an empty rule.
+    void fillPayeeCategoryMapping();
+
+    // The account panel: one entry per account label, in order of first appearance.
+    void updateAccountMapping();
+    void addAccountMapping(ParsedAccount* account);
+    // The user typed `name` as the output account of panel entry `index`.
+    void mappingAccountChange(int index, const QString& name);
+    // Remembers the chosen output names, most recent first, at most ten.
+    void memorizeAccountMapping();
+    // "A" + the account's type text + its panel index: the key under which its name is kept.
+    QString accountKey(int index) const;
+    static QString defaultAccountName(const ParsedAccount& account, int index);
+
+    const QList<ParsedTransaction*>& transactions() const { return m_transactions; }
+    // The lines of the last text input, as read.
+    const QStringList& sourceLines() const { return m_sourceLines; }
+    const QList<ParsedAccount*>& mappedAccounts() const { return m_mappedAccounts; }
+    // Recently used output names (most recent first) and "account key=name" lines.
+    QStringList& memorizedAccounts() { return m_memorizedAccounts; }
+    QStringList& memorizedAccountMapping() { return m_memorizedAccountMapping; }
+
+    // The transactions of `ordered` that `isChecked` accepts, in that order.
+    static QList<ParsedTransaction*>
+    prepareTransactionList(const QList<ParsedTransaction*>& ordered,
+                           const std::function<bool(const ParsedTransaction*)>& isChecked);
+
+    // Writes `checked` (in that order) as an IIF file with the given options, then remembers the
+    // chosen account names. False when the file could not be written.
+    bool writeIIF(const QString& fileName, const QList<ParsedTransaction*>& checked,
+                  const IIFOutputOptions& output);
+
+private:
+    bool reportProgress(int loadMode, int progress);
+    void addTransaction(ParsedTransaction* transaction);
+    void rescanDatesIfNeeded();
+    void message(const QString& text) const;
+
+    ConversionOptions m_options;
+    MessageCallback m_message;
+    ProgressCallback m_progress;
+    QList<ParsedTransaction*> m_transactions;
+    QStringList m_sourceLines;
+    QList<ParsedAccount*> m_mappedAccounts;
+    QStringList m_memorizedAccounts;
+    QStringList m_memorizedAccountMapping;
+};

@@ -1,0 +1,225 @@
+#include "command_line.h"
+
+#include "qt_printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCliData = QStringLiteral(KELVRIK_TEST_DATA_DIR "/cli/");
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct RunResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the real program with a settings folder of its own, so no test sees the user's settings.
+class KelvrikRun : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
+
+    QString configFolder() const { return m_home.filePath(QStringLiteral("config")); }
+    QString settingsFile() const { return configFolder() + QStringLiteral("/Halvane/Kelvrik.ini"); }
+    QString path(const QString& name) const { return m_home.filePath(name); }
+
+    void presetSettings(const QString& iniName) {
+        ASSERT_TRUE(QDir().mkpath(configFolder() + QStringLiteral("/Halvane")));
+        ASSERT_TRUE(QFile::copy(kCliData + iniName, settingsFile()));
+        QFile::setPermissions(settingsFile(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    RunResult run(const QStringList& arguments) const {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KELVRIK_BINARY), arguments);
+        process.waitForFinished(60000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromLocal8Bit(process.readAllStandardOutput()),
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    QTemporaryDir m_home;
+};
+
+struct ConversionRow {
+    const char* name;
+    QStringList inputs;
+    const char* settings; // an INI file in the test data, or nullptr for a first run
+    const char* expected;
+};
+
+class QuietConversion : public KelvrikRun, public testing::WithParamInterface<ConversionRow> {};
+
+TEST_P(QuietConversion, WritesTheExpectedIIFBytes) {
+    const ConversionRow& row = GetParam();
+    if (row.settings)
+        presetSettings(QString::fromUtf8(row.settings));
+    QStringList arguments;
+    for (const QString& input : row.inputs)
+        arguments << kCliData + input;
+    const QString output = path(QStringLiteral("out.iif"));
+    arguments << output;
+
+    const RunResult result = run(arguments);
+    ASSERT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    EXPECT_EQ(readAll(output), readAll(kCliData + QString::fromUtf8(row.expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, QuietConversion,
+    testing::Values(
+        ConversionRow{"SgmlQfx", {"checking.qfx"}, nullptr, "checking.expected.iif"},
+        ConversionRow{"OneLineXmlQboInWindows1252", {"card.qbo"}, nullptr, "card.expected.iif"},
+        ConversionRow{"OfxWithBillsTargetAndRules",
+                      {"savings.ofx"},
+                      "savings-bills.ini",
+                      "savings-bills.expected.iif"},
+        ConversionRow{
+            "QifWithSplitCategories", {"household.qif"}, nullptr, "household.expected.iif"},
+        ConversionRow{"TwoInputsShareOneFile",
+                      {"checking.qfx", "card.qbo"},
+                      nullptr,
+                      "checking-and-card.expected.iif"}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+TEST_F(KelvrikRun, QuietConversionWritesOnlyTheInstalledKey) {
+    presetSettings(QStringLiteral("savings-bills.ini"));
+    const QByteArray before = readAll(settingsFile());
+    ASSERT_EQ(
+        run({kCliData + QStringLiteral("savings.ofx"), path(QStringLiteral("a.iif"))}).exitCode,
+        CommandLine::kSuccess);
+    const QByteArray after = readAll(settingsFile());
+    EXPECT_TRUE(after.contains("installed=")) << after.toStdString();
+    // Nothing else was added: every other line is as it was.
+    for (const QByteArray& line : after.split('\n')) {
+        if (!line.isEmpty() && !line.startsWith("installed=")) {
+            EXPECT_TRUE(before.contains(line)) << line.toStdString();
+        }
+    }
+
+    // A second run leaves the first-run mark alone.
+    ASSERT_EQ(
+        run({kCliData + QStringLiteral("savings.ofx"), path(QStringLiteral("b.iif"))}).exitCode,
+        CommandLine::kSuccess);
+    EXPECT_EQ(readAll(settingsFile()), after);
+}
+
+struct FailureRow {
+    const char* name;
+    QByteArray inputBytes; // written to the input file unless null
+    const char* inputName;
+    int exitCode;
+    const char* message;
+};
+
+class FailedConversion : public KelvrikRun, public testing::WithParamInterface<FailureRow> {};
+
+TEST_P(FailedConversion, SaysWhyAndWritesNothing) {
+    const FailureRow& row = GetParam();
+    const QString input = path(QString::fromUtf8(row.inputName));
+    if (!row.inputBytes.isNull()) {
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(row.inputBytes);
+    }
+    const QString output = path(QStringLiteral("out.iif"));
+    const RunResult result = run({input, output});
+    EXPECT_EQ(result.exitCode, row.exitCode);
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(row.message))) << result.err.toStdString();
+    EXPECT_EQ(result.err.count(u'\n'), 2) << "one line for the input, one for the result";
+    EXPECT_FALSE(QFile::exists(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, FailedConversion,
+    testing::Values(
+        FailureRow{"MissingInput", QByteArray(), "missing.qfx", CommandLine::kNothingConverted,
+                   "no such file"},
+        FailureRow{"UnknownExtension", QByteArray("a,b\n1,2\n"), "report.csv",
+                   CommandLine::kNothingConverted, "not a statement file"},
+        FailureRow{"EmptyFile", QByteArray(""), "empty.qif", CommandLine::kNothingConverted,
+                   "no transactions found"},
+        FailureRow{"BinaryBytes", QByteArray("\x00\xff\x13\x80<\x01>\x02", 8), "noise.ofx",
+                   CommandLine::kNothingConverted, "no transactions found"},
+        FailureRow{"TruncatedBeforeTransactions",
+                   QByteArray("OFXHEADER:100\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD"),
+                   "cut.qfx", CommandLine::kNothingConverted, "no transactions found"}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+TEST_F(KelvrikRun, UnwritableOutputFailsAndKeepsTheOldFile) {
+    // A folder where the output file should be: the save must fail.
+    const QString blocked = path(QStringLiteral("blocked.iif"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    RunResult result = run({kCliData + QStringLiteral("checking.qfx"), blocked});
+    EXPECT_EQ(result.exitCode, CommandLine::kNothingConverted);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Cannot save to this file")))
+        << result.err.toStdString();
+
+    // An output whose folder is a plain file.
+    QFile plain(path(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    result = run({kCliData + QStringLiteral("checking.qfx"), path(QStringLiteral("plain/o.iif"))});
+    EXPECT_EQ(result.exitCode, CommandLine::kNothingConverted);
+}
+
+TEST_F(KelvrikRun, SkippedInputsAreReportedButTheRestIsWritten) {
+    const QString output = path(QStringLiteral("out.iif"));
+    const RunResult result = run(
+        {path(QStringLiteral("missing.qif")), kCliData + QStringLiteral("checking.qfx"), output});
+    EXPECT_EQ(result.exitCode, CommandLine::kSomeInputsSkipped);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("missing.qif: no such file")));
+    EXPECT_EQ(readAll(output), readAll(kCliData + QStringLiteral("checking.expected.iif")));
+}
+
+struct UsageRow {
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+    const char* stdoutStart;
+};
+
+class Usage : public KelvrikRun, public testing::WithParamInterface<UsageRow> {};
+
+TEST_P(Usage, AnswersWithoutConverting) {
+    const UsageRow& row = GetParam();
+    const RunResult result = run(row.arguments);
+    EXPECT_EQ(result.exitCode, row.exitCode);
+    if (*row.stdoutStart) {
+        EXPECT_TRUE(result.out.startsWith(QString::fromUtf8(row.stdoutStart)))
+            << result.out.toStdString();
+    } else {
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+    }
+    if (row.exitCode != CommandLine::kSuccess) {
+        EXPECT_EQ(result.err.count(u'\n'), 1) << result.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(settingsFile())) << "no settings written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, Usage,
+    testing::Values(UsageRow{"Help", {"--help"}, CommandLine::kSuccess, "Usage: kelvrik"},
+                    UsageRow{"Version", {"--version"}, CommandLine::kSuccess, "Kelvrik "},
+                    UsageRow{"NoArguments", {}, CommandLine::kUsageError, ""},
+                    UsageRow{"NoIIFOutput", {"a.qfx", "b.qfx"}, CommandLine::kUsageError, ""},
+                    UsageRow{"UnknownOption", {"--frobnicate"}, CommandLine::kUsageError, ""}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+} // namespace
