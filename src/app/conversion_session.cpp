@@ -155,7 +155,22 @@ void ConversionSession::rescanDatesIfNeeded() {
     }
 }
 
+struct ConversionSession::CompiledRules {
+    QList<MappingRules::Rule> payee;
+    QList<MappingRules::Rule> payeeCategory;
+    QList<MappingRules::Rule> category;
+
+    explicit CompiledRules(const ConversionOptions& options)
+        : payee(MappingRules::compile(options.payeeMapping)),
+          payeeCategory(MappingRules::compile(options.payeeCategoryMapping)),
+          category(MappingRules::compile(options.categoryMapping)) {}
+};
+
 void ConversionSession::fillTransaction(ParsedTransaction& t) const {
+    fillTransaction(t, CompiledRules(m_options));
+}
+
+void ConversionSession::fillTransaction(ParsedTransaction& t, const CompiledRules& rules) const {
     QString memo = t.rawMemo();
     QString name = t.rawName();
     if (m_options.switchPayeeMemo)
@@ -169,15 +184,15 @@ void ConversionSession::fillTransaction(ParsedTransaction& t) const {
         t.setPayee(ParserCommons::extractPayee(t.memo()));
     else
         t.setPayee(QString());
-    t.setMappedPayee(MappingRules::mapValue(t.payee(), m_options.payeeMapping, t.payee()));
+    t.setMappedPayee(MappingRules::mapValue(t.payee(), rules.payee, t.payee()));
 
     // The category rules look at the category the file gave; payee rules may replace it first.
     // Split parts are written as lines of their own, each with its own category.
     auto mapCategory = [&](ParsedTransaction& target) {
-        const QString fromPayee = MappingRules::mapValue(t.payee(), m_options.payeeCategoryMapping,
-                                                         target.rawJustCategory());
+        const QString fromPayee =
+            MappingRules::mapValue(t.payee(), rules.payeeCategory, target.rawJustCategory());
         target.setMappedCategory(
-            MappingRules::mapValue(target.rawJustCategory(), m_options.categoryMapping, fromPayee));
+            MappingRules::mapValue(target.rawJustCategory(), rules.category, fromPayee));
     };
     mapCategory(t);
     for (ParsedTransaction* part : t.split())
@@ -185,8 +200,9 @@ void ConversionSession::fillTransaction(ParsedTransaction& t) const {
 }
 
 void ConversionSession::fillAllTransactions() {
+    const CompiledRules rules(m_options);
     for (ParsedTransaction* transaction : std::as_const(m_transactions))
-        fillTransaction(*transaction);
+        fillTransaction(*transaction, rules);
 }
 
 void ConversionSession::fillPayeeCategoryMapping() {

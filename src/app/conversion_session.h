@@ -101,6 +101,8 @@ public:
                   const IIFOutputOptions& output);
 
 private:
+    struct CompiledRules;
+    void fillTransaction(ParsedTransaction& transaction, const CompiledRules& rules) const;
     bool reportProgress(int loadMode, int progress);
     void addTransaction(ParsedTransaction* transaction);
     void rescanDatesIfNeeded();

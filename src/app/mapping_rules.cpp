@@ -16,35 +16,50 @@ QString outputOf(const QString& rule) {
     return eq < 0 ? QString() : rule.mid(eq + 1);
 }
 
-QString mapValue(const QString& text, const QStringList& rules, const QString& defaultValue) {
-    const QString upperText = upperKeepLength(text);
-    for (const QString& rule : rules) {
-        QString pattern = upperKeepLength(patternOf(rule)).trimmed();
-        const QString output = outputOf(rule);
-        if (pattern.isEmpty() || output.isEmpty())
+QList<Rule> compile(const QStringList& rules) {
+    QList<Rule> compiled;
+    for (const QString& line : rules) {
+        Rule rule;
+        rule.pattern = upperKeepLength(patternOf(line)).trimmed();
+        rule.output = outputOf(line);
+        if (rule.pattern.isEmpty() || rule.output.isEmpty())
             continue;
-        const bool starAtStart = pattern.startsWith(u'*');
-        if (starAtStart)
-            pattern.remove(0, 1);
-        const bool starAtEnd = pattern.endsWith(u'*');
-        if (starAtEnd)
-            pattern.chop(1);
-        if (pattern.isEmpty())
-            return output; // "*" or "**" matches everything, also an empty text
-        const qsizetype at = upperText.indexOf(pattern);
+        rule.starAtStart = rule.pattern.startsWith(u'*');
+        if (rule.starAtStart)
+            rule.pattern.remove(0, 1);
+        rule.starAtEnd = rule.pattern.endsWith(u'*');
+        if (rule.starAtEnd)
+            rule.pattern.chop(1);
+        compiled.append(rule);
+    }
+    return compiled;
+}
+
+QString mapValue(const QString& text, const QList<Rule>& rules, const QString& defaultValue) {
+    if (rules.isEmpty())
+        return defaultValue;
+    const QString upperText = upperKeepLength(text);
+    for (const Rule& rule : rules) {
+        if (rule.pattern.isEmpty())
+            return rule.output; // "*" or "**" matches everything, also an empty text
+        const qsizetype at = upperText.indexOf(rule.pattern);
         if (at < 0)
             continue;
-        const qsizetype end = at + pattern.size();
-        if (starAtStart && starAtEnd)
-            return output;
-        if (starAtStart)
-            return output + defaultValue.mid(end);
-        if (starAtEnd)
-            return defaultValue.left(at) + output;
+        const qsizetype end = at + rule.pattern.size();
+        if (rule.starAtStart && rule.starAtEnd)
+            return rule.output;
+        if (rule.starAtStart)
+            return rule.output + defaultValue.mid(end);
+        if (rule.starAtEnd)
+            return defaultValue.left(at) + rule.output;
         QString result = text;
-        return result.replace(at, pattern.size(), output);
+        return result.replace(at, rule.pattern.size(), rule.output);
     }
     return defaultValue;
+}
+
+QString mapValue(const QString& text, const QStringList& rules, const QString& defaultValue) {
+    return mapValue(text, compile(rules), defaultValue);
 }
 
 void mappingCleanup(QStringList& rules) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -7,8 +8,21 @@
 // precedence; a pattern may start and/or end with "*": Payee, Payee*, *Payee, *Payee*.
 namespace MappingRules {
 
+// One rule ready to match: its pattern upper-cased and trimmed, without its stars.
+struct Rule {
+    QString pattern;
+    QString output;
+    bool starAtStart = false;
+    bool starAtEnd = false;
+};
+
+// The complete rules of a list, in order; incomplete ones (empty pattern or output) are left
+// out, so a list full of offered, still empty rules costs nothing per lookup.
+QList<Rule> compile(const QStringList& rules);
+
 // The output of the first rule whose pattern occurs in `text` (ignoring case), applied to
 // `defaultValue`; `defaultValue` itself when no rule matches.
+QString mapValue(const QString& text, const QList<Rule>& rules, const QString& defaultValue);
 QString mapValue(const QString& text, const QStringList& rules, const QString& defaultValue);
 
 // The pattern (before the first "=") and the output (after it) of a rule line.

@@ -4,6 +4,7 @@
 #include "day_number.h"
 #include "parsed_account.h"
 #include "parsed_transaction.h"
+#include "recognition_text.h"
 #include "regional.h"
 #include "security_registry.h"
 #include "text_case.h"
@@ -44,20 +45,7 @@ constexpr double kMillisecondsPerDay = 86400000.0;
 
 // --- state of one call ---------------------------------------------------------------------
 
-// Blanks are spaces and every control character below them.
-bool isBlank(QChar c) {
-    return c.unicode() <= 0x20;
-}
-
-QStringView trimBlanks(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
+using RecognitionText::trimmedBlanks;
 
 // The body text not yet consumed. Reading moves a cursor instead of cutting the text, and a
 // search that found nothing continues after what it already searched once more text arrives.
@@ -732,7 +720,7 @@ bool takeValue(ReadState& s) {
             return false;
         end = s.buffer.size();
     }
-    s.value = trimBlanks(s.buffer.view(s.buffer.cursor(), end)).toString();
+    s.value = trimmedBlanks(s.buffer.view(s.buffer.cursor(), end)).toString();
     s.hasValue = true;
     s.buffer.consumeTo(end);
     return true;
@@ -743,7 +731,7 @@ bool takeTagOrValue(ReadState& s) {
 }
 
 void appendNextLine(ReadState& s) {
-    s.buffer.append(trimBlanks(s.lines[s.nextLine]));
+    s.buffer.append(trimmedBlanks(s.lines[s.nextLine]));
     ++s.nextLine;
 }
 

@@ -1,5 +1,6 @@
 #include "amount_helper.h"
 
+#include "recognition_text.h"
 #include "regional.h"
 #include "text_case.h"
 
@@ -23,25 +24,13 @@ constexpr auto minusMarks = std::to_array<QStringView>({u"¯$", u"_$", u"\u0096"
 // Removed after the debit and credit markers have been read.
 constexpr auto leftoverMarks = std::to_array<QStringView>({u"R", u"KT", u"\u00A0", u"'"});
 
-// Blanks and control characters up to U+0020. C1 controls are kept on purpose: U+0096 is a
-// minus sign that a later step reads.
-bool isBlank(QChar c) {
-    return c.unicode() <= 0x20;
-}
-
 bool isAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
-}
+// Trims blanks and control characters up to U+0020. C1 controls stay on purpose: U+0096 is a
+// minus sign that a later step reads.
+using RecognitionText::trimBlanks;
 
 // The character n places from the end (1 = last), or a null character when the text is shorter.
 QChar charFromEnd(const QString& text, qsizetype n) {

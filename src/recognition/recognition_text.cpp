@@ -46,14 +46,18 @@ QString replaceOccurrences(const QString& text, const QString& search, const QSt
 
 } // namespace
 
-QString trimBlanks(QStringView text) {
+QStringView trimmedBlanks(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isBlank(text[begin]))
         ++begin;
     while (end > begin && isBlank(text[end - 1]))
         --end;
-    return text.mid(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
+}
+
+QString trimBlanks(QStringView text) {
+    return trimmedBlanks(text).toString();
 }
 
 std::optional<int> toInteger(QStringView text) {

@@ -15,6 +15,8 @@ namespace RecognitionText {
 
 // Drops every character up to U+0020 from both ends (a no-break space stays).
 QString trimBlanks(QStringView text);
+// The same without a copy.
+QStringView trimmedBlanks(QStringView text);
 
 // Reads a 32-bit decimal integer: leading spaces, an optional "+" or "-", then digits only.
 // Anything else, an empty text or an overflow gives nothing.
