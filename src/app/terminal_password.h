@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Asks for a password on the terminal without echoing it. Nothing when standard input is not a
+// terminal or the user ends the input.
+std::optional<QString> askPasswordOnTerminal(const QString& prompt);
