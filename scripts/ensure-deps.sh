@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   libsimpleini-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libmupdf-dev libopenjp2-7-dev libjbig2dec0-dev libgumbo-dev libmujs-dev libjpeg-dev
+  libfreetype-dev libharfbuzz-dev libbrotli-dev libpoppler-cpp-dev
   "$@"
 )
 

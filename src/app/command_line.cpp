@@ -2,16 +2,23 @@
 
 #include "conversion_session.h"
 #include "day_number.h"
+#include "diagnostic_trace.h"
+#include "element_dump.h"
+#include "pdf_extractor.h"
 #include "platform.h"
 #include "settings_keys.h"
 #include "storage.h"
+#include "terminal_password.h"
 #include "version.h"
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace CommandLine {
@@ -28,6 +35,11 @@ const char kUsage[] =
     "\n"
     "  INPUT... OUTPUT.iif   read every INPUT and write their transactions to OUTPUT.iif,\n"
     "                        using the options kept in the settings file\n"
+    "  --dump-elements FILE.pdf\n"
+    "                        print the text elements the PDF reader sees on every page\n"
+    "                        (JSON: text, type, box, line) and exit\n"
+    "  --pdf-engine NAME     read PDF files with NAME (Poppler or MuPDF)\n"
+    "  --trace FILE          write the reader's diagnostic trace to FILE\n"
     "  --help                show this help and exit\n"
     "  --version             show the version and exit\n"
     "\n"
@@ -174,6 +186,59 @@ int convertQuietly(const QStringList& inputs, const QString& output) {
     return skipped == 0 ? kSuccess : kSomeInputsSkipped;
 }
 
+// Options that take a value, and what they were given.
+struct Options {
+    QString dumpElements;
+    QString pdfEngine;
+    QString traceFile;
+};
+
+bool attachTrace(const QString& fileName) {
+    static std::unique_ptr<QFile> traceFile;
+    traceFile = std::make_unique<QFile>(fileName);
+    if (!traceFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    DiagnosticTrace::setSink([file = traceFile.get()](const QString& line) {
+        file->write(line.toUtf8());
+        file->write("\n");
+        file->flush();
+    });
+    return true;
+}
+
+std::optional<int> pdfEngineIndex(const QString& name) {
+    const QStringList names = PDFEngine::libraryNames();
+    if (name.isEmpty())
+        return 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+const PasswordCallback kTerminalPassword = [] {
+    return askPasswordOnTerminal(QStringLiteral("PDF Password:"));
+};
+
+int dumpPdfElements(const QString& fileName, int engine) {
+    if (!QFileInfo(fileName).isFile()) {
+        printError(fileName + QStringLiteral(": no such file"));
+        return kNothingConverted;
+    }
+    try {
+        const std::vector<std::unique_ptr<Page>> pages =
+            PDFExtractor(engine).process(fileName, kTerminalPassword);
+        const QByteArray dump = dumpElements(fileName, pages);
+        std::fwrite(dump.constData(), 1, static_cast<std::size_t>(dump.size()), stdout);
+        std::fflush(stdout);
+        return kSuccess;
+    } catch (const PDFReadError& error) {
+        printError(fileName + QStringLiteral(": ") + error.message());
+        return kNothingConverted;
+    }
+}
+
 } // namespace
 
 bool isQuietConversion(const QStringList& positional) {
@@ -182,7 +247,27 @@ bool isQuietConversion(const QStringList& positional) {
 
 int run(const QStringList& arguments) {
     QStringList positional;
-    for (const QString& argument : arguments) {
+    Options options;
+    const std::pair<QStringView, QString*> valueOptions[] = {
+        {u"--dump-elements", &options.dumpElements},
+        {u"--pdf-engine", &options.pdfEngine},
+        {u"--trace", &options.traceFile},
+    };
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        bool tookValue = false;
+        for (const auto& [name, value] : valueOptions) {
+            if (argument != name)
+                continue;
+            if (i + 1 >= arguments.size()) {
+                printError(QStringLiteral("%1 needs a value (see kelvrik --help)").arg(argument));
+                return kUsageError;
+            }
+            *value = arguments[++i];
+            tookValue = true;
+        }
+        if (tookValue)
+            continue;
         if (argument == u"--help" || argument == u"-h") {
             printOut(QString::fromUtf8(kUsage));
             return kSuccess;
@@ -197,6 +282,19 @@ int run(const QStringList& arguments) {
         }
         positional.append(argument);
     }
+    const std::optional<int> engine = pdfEngineIndex(options.pdfEngine);
+    if (!engine) {
+        printError(
+            QStringLiteral("unknown PDF engine %1; choose %2")
+                .arg(options.pdfEngine, PDFEngine::libraryNames().join(QStringLiteral(" or "))));
+        return kUsageError;
+    }
+    if (!options.traceFile.isEmpty() && !attachTrace(options.traceFile)) {
+        printError(options.traceFile + QStringLiteral(": cannot write the trace file"));
+        return kUsageError;
+    }
+    if (!options.dumpElements.isEmpty())
+        return dumpPdfElements(options.dumpElements, *engine);
     if (!isQuietConversion(positional)) {
         printError(QStringLiteral("give the input files and, last, an output file ending in "
                                   "\".iif\" (see kelvrik --help)"));

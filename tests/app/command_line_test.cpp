@@ -1,9 +1,13 @@
 #include "command_line.h"
 
+#include "mini_pdf.h"
 #include "qt_printers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -186,6 +190,57 @@ TEST_F(KelvrikRun, SkippedInputsAreReportedButTheRestIsWritten) {
     EXPECT_EQ(result.exitCode, CommandLine::kSomeInputsSkipped);
     EXPECT_TRUE(result.err.contains(QStringLiteral("missing.qif: no such file")));
     EXPECT_EQ(readAll(output), readAll(kCliData + QStringLiteral("checking.expected.iif")));
+}
+
+// --- what the PDF reader sees --------------------------------------------------------------
+
+class DumpElements : public KelvrikRun, public testing::WithParamInterface<const char*> {};
+
+TEST_P(DumpElements, PrintsEveryPagesElementsAsJson) {
+    const QString pdf = path(QStringLiteral("statement.pdf"));
+    QByteArray content = MiniPdf::text(72, 700, "Date") + MiniPdf::text(300, 700, "Amount");
+    content += MiniPdf::text(72, 680, "12/31/2020") + MiniPdf::text(300, 680, "12.50");
+    ASSERT_TRUE(MiniPdf::writeFile(pdf, MiniPdf::document(content)));
+
+    const RunResult result = run({QStringLiteral("--pdf-engine"), QString::fromUtf8(GetParam()),
+                                  QStringLiteral("--dump-elements"), pdf});
+    ASSERT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    QJsonParseError error{};
+    const QJsonDocument dump = QJsonDocument::fromJson(result.out.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out.toStdString();
+    const QJsonArray pages = dump[QStringLiteral("pages")].toArray();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0][QStringLiteral("width")].toInt(), 2550);
+    EXPECT_EQ(pages[0][QStringLiteral("height")].toInt(), 3300);
+    QStringList seen;
+    for (const QJsonValue& element : pages[0][QStringLiteral("elements")].toArray())
+        seen << element[QStringLiteral("text")].toString() + u'/' +
+                    element[QStringLiteral("type")].toString();
+    EXPECT_EQ(seen, (QStringList{"Date/text", "Amount/text", "12/31/2020/date", "12.50/number"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DumpElements, testing::Values("Poppler", "MuPDF"));
+
+TEST_F(KelvrikRun, DumpingAProtectedOrBrokenPdfFailsWithAPlainMessage) {
+    // Without a terminal nobody can type the password.
+    RunResult result = run({QStringLiteral("--dump-elements"),
+                            QStringLiteral(KELVRIK_TEST_DATA_DIR "/pdf/encrypted_aes256.pdf")});
+    EXPECT_EQ(result.exitCode, CommandLine::kNothingConverted);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("protected by a password")))
+        << result.err.toStdString();
+    EXPECT_EQ(result.err.count(u'\n'), 1) << result.err.toStdString();
+
+    const QString broken = path(QStringLiteral("broken.pdf"));
+    ASSERT_TRUE(MiniPdf::writeFile(broken, "%PDF-1.4\nthis is no PDF body\n"));
+    for (const char* engine : {"Poppler", "MuPDF"}) {
+        result = run({QStringLiteral("--pdf-engine"), QString::fromUtf8(engine),
+                      QStringLiteral("--dump-elements"), broken});
+        EXPECT_NE(result.exitCode, CommandLine::kSuccess) << engine;
+        EXPECT_EQ(result.err.count(u'\n'), 1) << engine << result.err.toStdString();
+    }
+    result = run({QStringLiteral("--pdf-engine"), QStringLiteral("Foxit"),
+                  QStringLiteral("--dump-elements"), broken});
+    EXPECT_EQ(result.exitCode, CommandLine::kUsageError);
 }
 
 struct UsageRow {

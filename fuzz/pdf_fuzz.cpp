@@ -1,0 +1,31 @@
+#include "pdf_engine.h"
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+// The input is a PDF file. Both engines read the same bytes from a file in a private temporary
+// folder; a file they cannot read must end in a PDFReadError, anything else is a fault. An
+// encrypted input is answered with a password once, so the unlocking runs too.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const QTemporaryDir dir;
+    static const QString fileName = dir.filePath(QStringLiteral("fuzz.pdf"));
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    }
+    const PasswordCallback password = [] { return std::optional<QString>(QStringLiteral("fuzz")); };
+    for (const int engine : {0, PDFEngine::mupdfIndex()}) {
+        try {
+            PDFEngine::create(engine)->parse(fileName, password);
+        } catch (const PDFReadError&) {
+        }
+    }
+    return 0;
+}

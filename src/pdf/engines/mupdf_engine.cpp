@@ -1,0 +1,176 @@
+#include "mupdf_engine.h"
+
+#include "diagnostic_trace.h"
+#include "raw_piece_builder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+using namespace RawPieceBuilder;
+
+namespace {
+
+void traceEngineMessage(const char* message) noexcept {
+    try {
+        DiagnosticTrace::write(QStringLiteral("MuPDF: ") + QString::fromUtf8(message));
+    } catch (...) {
+        // A failing trace must not unwind through MuPDF's C frames.
+    }
+}
+
+void engineMessage(void*, const char* message) {
+    traceEngineMessage(message);
+}
+
+struct ContextDeleter {
+    void operator()(fz_context* ctx) const { fz_drop_context(ctx); }
+};
+using ContextPtr = std::unique_ptr<fz_context, ContextDeleter>;
+
+template <typename T, void (*drop)(fz_context*, T*)> struct Dropper {
+    fz_context* ctx;
+    void operator()(T* object) const { drop(ctx, object); }
+};
+using DocumentPtr = std::unique_ptr<pdf_document, Dropper<pdf_document, pdf_drop_document>>;
+using PagePtr = std::unique_ptr<fz_page, Dropper<fz_page, fz_drop_page>>;
+using TextPagePtr = std::unique_ptr<fz_stext_page, Dropper<fz_stext_page, fz_drop_stext_page>>;
+
+// Runs one MuPDF call and turns a MuPDF error into a PDFReadError of the given kind. MuPDF
+// leaves a failing call with longjmp, so the call must not own anything that needs destroying.
+template <typename Call> auto guarded(fz_context* ctx, PDFReadError::Kind kind, Call call) {
+    decltype(call()) result{};
+    fz_var(result);
+    bool failed = false;
+    fz_try(ctx) {
+        result = call();
+    }
+    fz_catch(ctx) {
+        failed = true;
+    }
+    if (failed)
+        throw PDFReadError(kind);
+    return result;
+}
+
+QString charText(int code) {
+    if (code < 0 || code > 0x10FFFF)
+        return {};
+    const char32_t c = static_cast<char32_t>(code);
+    return QString::fromUcs4(&c, 1);
+}
+
+// The lines of a structured-text page as runs, in points measured from the page's top-left
+// corner horizontally and from its bottom edge upwards.
+std::vector<TextRun> readRuns(const fz_stext_page& page, const fz_rect& bounds) {
+    const auto toRect = [&](const fz_rect& r) {
+        return RawRect{bounds.y1 - r.y0, r.x0 - bounds.x0, bounds.y1 - r.y1, r.x1 - bounds.x0};
+    };
+    std::vector<TextRun> runs;
+    for (const fz_stext_block* block = page.first_block; block; block = block->next) {
+        if (block->type != FZ_STEXT_BLOCK_TEXT)
+            continue;
+        for (const fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
+            TextRun run;
+            run.rect = toRect(line->bbox);
+            for (const fz_stext_char* c = line->first_char; c; c = c->next) {
+                RunChar runChar{charText(c->c), toRect(fz_rect_from_quad(c->quad))};
+                run.text += runChar.text;
+                run.chars.push_back(std::move(runChar));
+            }
+            runs.push_back(std::move(run));
+        }
+    }
+    return runs;
+}
+
+// The pieces of one page: one per run, sorted by position, runs split at wide gaps.
+std::vector<RawPiece> piecesOf(const std::vector<TextRun>& runs, int pageHeight) {
+    std::vector<std::pair<RawPiece, const TextRun*>> found;
+    for (const TextRun& run : runs) {
+        if (std::optional<RawPiece> piece = pieceFromRun(run, pageHeight))
+            found.emplace_back(std::move(*piece), &run);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        const RawPiece& p = a.first;
+        const RawPiece& q = b.first;
+        return p.top != q.top ? p.top < q.top : p.left < q.left;
+    });
+    std::vector<RawPiece> pieces;
+    for (const auto& [piece, run] : found) {
+        for (RawPiece& split : splitAtWideGaps(piece, run->chars))
+            pieces.push_back(std::move(split));
+    }
+    return pieces;
+}
+
+void authenticate(fz_context* ctx, fz_document* document, const PasswordCallback& askPassword) {
+    const std::optional<QString> password = askPassword ? askPassword() : std::nullopt;
+    if (!password || password->isEmpty())
+        throw PDFReadError(PDFReadError::Kind::PasswordRequired);
+    const QByteArray utf8 = password->toUtf8();
+    const int accepted = guarded(ctx, PDFReadError::Kind::CannotOpen, [&] {
+        return fz_authenticate_password(ctx, document, utf8.constData());
+    });
+    if (!accepted)
+        throw PDFReadError(PDFReadError::Kind::WrongPassword);
+}
+
+RawPage readPage(fz_context* ctx, fz_document* document, int number) {
+    constexpr auto damaged = PDFReadError::Kind::Damaged;
+    const PagePtr page(
+        guarded(ctx, damaged, [&] { return fz_load_page(ctx, document, number - 1); }), {ctx});
+    const fz_rect bounds = guarded(ctx, damaged, [&] { return fz_bound_page(ctx, page.get()); });
+    RawPage raw;
+    raw.number = number;
+    raw.height = roundToPixels(bounds.y1 - bounds.y0);
+    raw.width = roundToPixels(bounds.x1 - bounds.x0);
+
+    fz_stext_options options{};
+    const TextPagePtr text(
+        guarded(ctx, damaged,
+                [&] { return fz_new_stext_page_from_page(ctx, page.get(), &options); }),
+        {ctx});
+    raw.chars = piecesOf(readRuns(*text, bounds), raw.height);
+    return raw;
+}
+
+} // namespace
+
+std::vector<RawPage> MuPDFEngine::parse(const QString& fileName,
+                                        const PasswordCallback& askPassword) {
+    if (!QFileInfo::exists(fileName))
+        return {};
+    const ContextPtr context(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT));
+    if (!context)
+        throw PDFReadError(PDFReadError::Kind::CannotOpen);
+    fz_context* ctx = context.get();
+    fz_set_warning_callback(ctx, engineMessage, nullptr);
+    fz_set_error_callback(ctx, engineMessage, nullptr);
+
+    const QByteArray path = QFile::encodeName(fileName);
+    const DocumentPtr document(guarded(ctx, PDFReadError::Kind::CannotOpen,
+                                       [&] { return pdf_open_document(ctx, path.constData()); }),
+                               {ctx});
+    fz_document* doc = &document->super;
+    if (guarded(ctx, PDFReadError::Kind::CannotOpen, [&] { return fz_needs_password(ctx, doc); }))
+        authenticate(ctx, doc, askPassword);
+
+    const int pageCount =
+        guarded(ctx, PDFReadError::Kind::Damaged, [&] { return fz_count_pages(ctx, doc); });
+    std::vector<RawPage> pages;
+    for (int number = 1; number <= pageCount; ++number) {
+        pages.push_back(readPage(ctx, doc, number));
+        if (number == 1)
+            pages.back().fileName = fileName;
+    }
+    return pages;
+}

@@ -1,0 +1,38 @@
+#include "pdf_engine.h"
+
+#include "mupdf_engine.h"
+#include "poppler_engine.h"
+
+namespace {
+
+const char* messageOf(PDFReadError::Kind kind) {
+    switch (kind) {
+    case PDFReadError::Kind::CannotOpen:
+        return "The file cannot be opened as a PDF document";
+    case PDFReadError::Kind::PasswordRequired:
+        return "The PDF document is protected by a password";
+    case PDFReadError::Kind::WrongPassword:
+        return "The password of the PDF document is wrong";
+    case PDFReadError::Kind::Damaged:
+        return "The PDF document is damaged";
+    }
+    return "The PDF document cannot be read";
+}
+
+} // namespace
+
+PDFReadError::PDFReadError(Kind kind) : std::runtime_error(messageOf(kind)), m_kind(kind) {}
+
+std::unique_ptr<PDFEngine> PDFEngine::create(int pdfLibrary) {
+    if (pdfLibrary == mupdfIndex())
+        return std::make_unique<MuPDFEngine>();
+    return std::make_unique<PopplerEngine>();
+}
+
+QStringList PDFEngine::libraryNames() {
+    return {QStringLiteral("Poppler"), QStringLiteral("MuPDF")};
+}
+
+int PDFEngine::mupdfIndex() {
+    return 1;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "raw_page.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// Asks the user for the password of an encrypted file; std::nullopt when the prompt was
+// cancelled. A reader asks at most once per file.
+using PasswordCallback = std::function<std::optional<QString>()>;
+
+// A PDF file that could not be read. The message is plain and fit for the user; what the engine
+// itself said goes to the diagnostic trace only.
+class PDFReadError : public std::runtime_error {
+public:
+    enum class Kind { CannotOpen, PasswordRequired, WrongPassword, Damaged };
+
+    explicit PDFReadError(Kind kind);
+
+    Kind kind() const { return m_kind; }
+    QString message() const { return QString::fromUtf8(what()); }
+
+private:
+    Kind m_kind;
+};
+
+// Reads the positioned text of a PDF file, page by page, with one of the linked text engines.
+class PDFEngine {
+public:
+    virtual ~PDFEngine() = default;
+
+    // One RawPage per page of the file, each with its raw pieces; no pages when the file does
+    // not exist. Throws PDFReadError when the file cannot be read.
+    virtual std::vector<RawPage> parse(const QString& fileName,
+                                       const PasswordCallback& askPassword) = 0;
+
+    // The start of this engine's per-piece trace lines ("character: p. " or "extract: p. ").
+    virtual QString tracePrefix() const = 0;
+
+    // The engine for a choice of libraryNames(): mupdfIndex() selects MuPDF, every other value
+    // Poppler.
+    static std::unique_ptr<PDFEngine> create(int pdfLibrary);
+    // The engine choices shown to the user, in this order.
+    static QStringList libraryNames();
+    static int mupdfIndex();
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "date_helper.h"
+#include "page.h"
+#include "qt_printers.h"
+#include "regional.h"
+#include "text_element.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace PdfTest {
+
+// The year of the clock every test runs with, so that two-digit years read the same any day.
+inline constexpr int kThisYear = 2020;
+
+// US English regional settings and the date state of a fresh start, dots read as separators.
+class RegionalState : public testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override {
+        reset();
+        DateHelper::setTodayYearForTesting(0);
+        DateHelper::resetState();
+    }
+
+private:
+    static void reset() {
+        Regional::setCurrent(Regional::usEnglish());
+        DateHelper::setTodayYearForTesting(kThisYear);
+        DateHelper::resetState();
+        DateHelper::considerDotAsSeparator(true);
+    }
+};
+
+// The same for parameterised tests.
+template <class Case>
+class RegionalStateWithParam : public RegionalState, public testing::WithParamInterface<Case> {};
+
+template <class Case> std::string caseName(const testing::TestParamInfo<Case>& row) {
+    return row.param.name;
+}
+
+inline QString text(const char16_t* value) {
+    return value ? QString::fromUtf16(value) : QString();
+}
+
+// An element of the page's joined texts.
+inline TextElement* addText(Page& page, const QString& value, int top, int left, int height,
+                            int width) {
+    page.texts.push_back(std::make_unique<TextElement>(value, top, left, height, width));
+    return page.texts.back().get();
+}
+
+// A raw piece as an engine delivers it.
+inline TextElement* addPiece(Page& page, const QString& value, int top, int left, int height,
+                             int width) {
+    page.chars.push_back(std::make_unique<TextElement>(value, top, left, height, width));
+    return page.chars.back().get();
+}
+
+inline QStringList valuesOf(const std::vector<std::unique_ptr<TextElement>>& elements) {
+    QStringList values;
+    for (const std::unique_ptr<TextElement>& element : elements)
+        values.append(element->value());
+    return values;
+}
+
+} // namespace PdfTest
