@@ -189,15 +189,15 @@ ParsedTransaction* splitPurchase() {
         const char* rawClass;
         const char* memo;
     } parts[] = {{-10, "Supplies", "Ops", "Nails"}, {-15.5, "", "", "Paint"}};
-    for (const auto& spec : parts) {
+    for (const auto& partRow : parts) {
         ParsedTransaction* part = ParsedTransaction::create(account);
         part->setSplitPart(true);
         part->setDate(day(2019, 5, 5)); // not written: lines take the parent's date
         part->setCheckNum(QStringLiteral("999"));
-        part->setSplitAmount(spec.amount);
-        part->setMappedCategory(QString::fromUtf8(spec.category));
-        part->setRawClass(QString::fromUtf8(spec.rawClass));
-        part->setMemo(QString::fromUtf8(spec.memo));
+        part->setSplitAmount(partRow.amount);
+        part->setMappedCategory(QString::fromUtf8(partRow.category));
+        part->setRawClass(QString::fromUtf8(partRow.rawClass));
+        part->setMemo(QString::fromUtf8(partRow.memo));
         parent->split().append(part);
     }
     return parent;

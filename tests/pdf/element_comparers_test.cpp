@@ -12,7 +12,7 @@ namespace {
 
 using PdfTest::caseName;
 
-struct Spec {
+struct ElementBox {
     const char16_t* value;
     int top;
     int left;
@@ -26,8 +26,8 @@ enum class Comparer { Char, StrictLeft, Column };
 struct CompareCase {
     const char* name;
     Comparer comparer;
-    Spec a;
-    Spec b;
+    ElementBox a;
+    ElementBox b;
     int sign; // of comparer(a, b)
 };
 
@@ -130,7 +130,7 @@ class Compare : public PdfTest::RegionalStateWithParam<CompareCase> {};
 TEST_P(Compare, OrdersThePairBothWays) {
     const CompareCase& c = GetParam();
     TextElement headers[] = {TextElement(QStringLiteral("H1")), TextElement(QStringLiteral("H2"))};
-    const auto make = [&headers](const Spec& s) {
+    const auto make = [&headers](const ElementBox& s) {
         TextElement e(PdfTest::text(s.value), s.top, s.left, s.height, s.width);
         e.headerElement = s.header ? &headers[s.header - 1] : nullptr;
         return e;
