@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace {
 
 // ============================================================================================
@@ -102,23 +104,30 @@ qint64 ofxFileBytes(const QStringList& lines) {
     return bytes;
 }
 
-void runOfxReader(benchmark::State& state, const QStringList& lines) {
+// Times `read` (one whole file of state.range(0) transactions, `fileBytes` long); the accounts
+// it made are destroyed between runs, outside the timing.
+void runReader(benchmark::State& state, qint64 fileBytes, const std::function<int()>& read) {
     Regional::setCurrent(Regional::usEnglish());
     const auto transactions = state.range(0);
     for (auto _ : state) {
-        const int read = OFXParser::parseStrings(
-            lines, QStringLiteral("bench.ofx"), [](int, int) { return true; },
-            [](ParsedTransaction* t) { benchmark::DoNotOptimize(t); });
-        if (read != transactions)
+        if (read() != transactions)
             state.SkipWithError("wrong number of transactions read");
         state.PauseTiming();
         AccountRegistry::destroyAll();
         SecurityRegistry::clear();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * ofxFileBytes(lines));
+    state.SetBytesProcessed(state.iterations() * fileBytes);
     state.counters["transactions/s"] = benchmark::Counter(
         static_cast<double>(transactions), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void runOfxReader(benchmark::State& state, const QStringList& lines) {
+    runReader(state, ofxFileBytes(lines), [&lines] {
+        return OFXParser::parseStrings(
+            lines, QStringLiteral("bench.ofx"), [](int, int) { return true; },
+            [](ParsedTransaction* t) { benchmark::DoNotOptimize(t); });
+    });
 }
 
 // One transaction whose memo runs over `lines` lines without any "<": every line appended has to
@@ -244,23 +253,12 @@ qint64 qifFileBytes(const QStringList& lines) {
 }
 
 void runQifReader(benchmark::State& state, const QStringList& lines) {
-    Regional::setCurrent(Regional::usEnglish());
-    const auto transactions = state.range(0);
-    for (auto _ : state) {
-        const int read = QIFParser::parseStrings(
+    runReader(state, qifFileBytes(lines), [&lines] {
+        return QIFParser::parseStrings(
             lines, QStringLiteral("bench.qif"), [](int, int) { return true; },
             [](ParsedTransaction* t) { benchmark::DoNotOptimize(t); }, {}, {}, {}, QString(),
             QStringLiteral("USD"));
-        if (read != transactions)
-            state.SkipWithError("wrong number of transactions read");
-        state.PauseTiming();
-        AccountRegistry::destroyAll();
-        SecurityRegistry::clear();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * qifFileBytes(lines));
-    state.counters["transactions/s"] = benchmark::Counter(
-        static_cast<double>(transactions), benchmark::Counter::kIsIterationInvariantRate);
+    });
 }
 
 void BM_QifBankWithSplits(benchmark::State& state) {
