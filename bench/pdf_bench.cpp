@@ -1,8 +1,12 @@
+#include "account_registry.h"
 #include "date_helper.h"
 #include "mini_pdf.h"
+#include "parsed_transaction.h"
 #include "pdf_extractor.h"
+#include "pdf_statement_parser.h"
 #include "regional.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -58,7 +62,97 @@ void BM_ExtractPoppler(benchmark::State& state) {
 void BM_ExtractMuPDF(benchmark::State& state) {
     extract(state, PDFEngine::mupdfIndex());
 }
-BENCHMARK(BM_ExtractPoppler)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExtractMuPDF)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractPoppler)->Arg(1)->Arg(10)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractMuPDF)->Arg(1)->Arg(10)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void setRate(benchmark::State& state, std::int64_t pages, std::size_t transactions) {
+    state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations() * pages),
+                                                   benchmark::Counter::kIsRate);
+    state.counters["transactions"] = static_cast<double>(transactions);
+}
+
+// The statement reader alone over freshly extracted pages (the extraction is not timed).
+void statementRun(benchmark::State& state, int engine) {
+    Regional::setCurrent(Regional::usEnglish());
+    DateHelper::resetState();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("statement.pdf"));
+    MiniPdf::writeFile(file, statementPdf(static_cast<int>(state.range(0))));
+    const PDFExtractor extractor(engine);
+    std::size_t transactions = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pages = extractor.process(file, {});
+        QList<ParsedTransaction*> found;
+        state.ResumeTiming();
+        PDFStatementParser().run(pages, found);
+        state.PauseTiming();
+        transactions = std::size_t(found.size());
+        AccountRegistry::destroyAll();
+        state.ResumeTiming();
+    }
+    setRate(state, state.range(0), transactions);
+}
+
+void BM_StatementRunPoppler(benchmark::State& state) {
+    statementRun(state, 0);
+}
+void BM_StatementRunMuPDF(benchmark::State& state) {
+    statementRun(state, PDFEngine::mupdfIndex());
+}
+BENCHMARK(BM_StatementRunPoppler)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementRunMuPDF)->Arg(1)->Arg(10)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// From the PDF file to transactions: extraction and statement reader.
+void parseFiles(benchmark::State& state, int engine, const QStringList& files, int pages) {
+    Regional::setCurrent(Regional::usEnglish());
+    std::size_t transactions = 0;
+    for (auto _ : state) {
+        transactions = 0;
+        for (const QString& file : files) {
+            DateHelper::resetState();
+            QList<ParsedTransaction*> found;
+            PDFStatementParser(engine).parse(file, found, [] { return std::optional<QString>(); });
+            transactions += std::size_t(found.size());
+            AccountRegistry::destroyAll();
+        }
+    }
+    setRate(state, pages, transactions);
+}
+
+void BM_ParseGenerated(benchmark::State& state, int engine) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("statement.pdf"));
+    MiniPdf::writeFile(file, statementPdf(static_cast<int>(state.range(0))));
+    parseFiles(state, engine, {file}, static_cast<int>(state.range(0)));
+}
+BENCHMARK_CAPTURE(BM_ParseGenerated, Poppler, 0)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ParseGenerated, MuPDF, 1)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// Every statement of the corpus beside the project, when it is there.
+void BM_ParseCorpus(benchmark::State& state, int engine) {
+    const QDir dir(QStringLiteral(KELVRIK_CORPUS_DIR "/pdf"));
+    QStringList files;
+    int pages = 0;
+    for (const QString& name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name)) {
+        files.append(dir.filePath(name));
+        pages +=
+            static_cast<int>(PDFExtractor(engine)
+                                 .process(files.last(), [] { return std::optional<QString>(); })
+                                 .size());
+    }
+    if (files.isEmpty()) {
+        state.SkipWithError("no corpus");
+        return;
+    }
+    parseFiles(state, engine, files, pages);
+}
+BENCHMARK_CAPTURE(BM_ParseCorpus, Poppler, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ParseCorpus, MuPDF, 1)->Unit(benchmark::kMillisecond);
 
 } // namespace

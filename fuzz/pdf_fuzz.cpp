@@ -1,4 +1,7 @@
+#include "account_registry.h"
+#include "parsed_transaction.h"
 #include "pdf_engine.h"
+#include "pdf_statement_parser.h"
 
 #include <QFile>
 #include <QString>
@@ -8,9 +11,10 @@
 #include <cstdint>
 #include <optional>
 
-// The input is a PDF file. Both engines read the same bytes from a file in a private temporary
-// folder; a file they cannot read must end in a PDFReadError, anything else is a fault. An
-// encrypted input is answered with a password once, so the unlocking runs too.
+// The input is a PDF file. With both engines the bytes are read from a file in a private
+// temporary folder and the statement reader runs over the pages; a file the engines cannot read
+// must end in a PDFReadError, anything else is a fault. An encrypted input is answered with a
+// password once, so the unlocking runs too.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const QTemporaryDir dir;
     static const QString fileName = dir.filePath(QStringLiteral("fuzz.pdf"));
@@ -23,9 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PasswordCallback password = [] { return std::optional<QString>(QStringLiteral("fuzz")); };
     for (const int engine : {0, PDFEngine::mupdfIndex()}) {
         try {
-            PDFEngine::create(engine)->parse(fileName, password);
+            QList<ParsedTransaction*> transactions;
+            PDFStatementParser(engine).parse(fileName, transactions, password);
         } catch (const PDFReadError&) {
         }
+        AccountRegistry::destroyAll();
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "conversion_session.h"
+#include "date_helper.h"
 #include "day_number.h"
 #include "diagnostic_trace.h"
 #include "element_dump.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -34,11 +36,14 @@ const char kUsage[] =
     "Desktop.\n"
     "\n"
     "  INPUT... OUTPUT.iif   read every INPUT and write their transactions to OUTPUT.iif,\n"
-    "                        using the options kept in the settings file\n"
+    "                        using the options kept in the settings file; an INPUT.json\n"
+    "                        made by --dump-elements is read like the PDF it came from\n"
     "  --dump-elements FILE.pdf\n"
     "                        print the text elements the PDF reader sees on every page\n"
     "                        (JSON: text, type, box, line) and exit\n"
-    "  --pdf-engine NAME     read PDF files with NAME (Poppler or MuPDF)\n"
+    "  --pdf-engine NAME     read PDF files with NAME (Poppler or MuPDF) instead of the\n"
+    "                        engine chosen in the settings\n"
+    "  --year YEAR           the year for dates printed without one (default: this year)\n"
     "  --trace FILE          write the reader's diagnostic trace to FILE\n"
     "  --help                show this help and exit\n"
     "  --version             show the version and exit\n"
@@ -100,6 +105,10 @@ void readOptions(const Storage& store, ConversionOptions& options, IIFOutputOpti
     options.payeeMapping = store.readStringList(PayeeMapping);
     options.payeeCategoryMapping = store.readStringList(PayeeCategoryMapping);
     options.categoryMapping = store.readStringList(CategoryMapping);
+    // A stored engine name that is no longer offered selects the first engine.
+    const qsizetype pdfLibrary =
+        PDFEngine::libraryNames().indexOf(store.readString(PDFLib, QString()));
+    options.pdfLibrary = static_cast<int>(std::max<qsizetype>(pdfLibrary, 0));
     const QString target = store.readString(IIFTarget, IIFTargetDefault.toString());
     output.target = static_cast<int>(choiceIndex(target, IIFTargets));
 }
@@ -113,15 +122,21 @@ void markInstalled(Storage& store) {
     store.flush();
 }
 
+const PasswordCallback kTerminalPassword = [] {
+    return askPasswordOnTerminal(QStringLiteral("PDF Password:"));
+};
+
 bool isStatementExtension(const QString& fileName) {
     static const QStringList known{QStringLiteral("PDF"), QStringLiteral("QBO"),
                                    QStringLiteral("QIF"), QStringLiteral("OFX"),
-                                   QStringLiteral("QFX")};
+                                   QStringLiteral("QFX"), QStringLiteral("JSON")};
     return known.contains(QFileInfo(fileName).suffix().toUpper());
 }
 
 // Loads one input; false (with a message) when it gave nothing.
-bool loadInput(ConversionSession& session, const QString& input, ProgressLine& progress) {
+// `messages` counts the messages the session has shown so far.
+bool loadInput(ConversionSession& session, const QString& input, ProgressLine& progress,
+               const int& messages) {
     const QFileInfo info(input);
     if (!info.exists()) {
         printError(input + QStringLiteral(": no such file"));
@@ -135,40 +150,59 @@ bool loadInput(ConversionSession& session, const QString& input, ProgressLine& p
         printError(input + QStringLiteral(": not a statement file (PDF, QBO, QFX, OFX or QIF)"));
         return false;
     }
-    if (info.suffix().toUpper() == u"PDF") {
-        printError(input + QStringLiteral(": PDF statements cannot be read by this version"));
-        return false;
-    }
     if (!info.isReadable()) {
         printError(input + QStringLiteral(": cannot read the file"));
         return false;
     }
     progress.start(input);
+    const int messagesBefore = messages;
     const int added = session.loadInputFile(input);
     progress.finish();
-    if (added == 0) {
+    // A reader that explained itself needs no second line.
+    if (added == 0 && messages == messagesBefore) {
         printError(input + QStringLiteral(": no transactions found"));
         return false;
     }
     return true;
 }
 
-int convertQuietly(const QStringList& inputs, const QString& output) {
+// What the command line sets beside the settings.
+struct ConversionOverrides {
+    std::optional<int> pdfLibrary;
+    int year = 0;
+};
+
+int convertQuietly(const QStringList& inputs, const QString& output,
+                   const ConversionOverrides& overrides) {
     setupStorage();
     Storage& store = productStore();
     ConversionSession session;
     IIFOutputOptions outputOptions;
     readOptions(store, session.options(), outputOptions);
     markInstalled(store);
+    if (overrides.pdfLibrary)
+        session.options().pdfLibrary = *overrides.pdfLibrary;
+    if (overrides.year > 0) {
+        // As the window's year field does.
+        DateHelper::setCurrentYear(overrides.year);
+        DateHelper::setDefaultYear(overrides.year);
+        session.options().year = overrides.year;
+    }
 
     ProgressLine progress;
-    session.setMessageCallback([](const QString& text) { printError(text); });
+    session.setPasswordCallback(kTerminalPassword);
+    int messages = 0;
+    session.setMessageCallback([&progress, &messages](const QString& text) {
+        progress.finish();
+        ++messages;
+        printError(text);
+    });
     session.setProgressCallback(
         [&progress](int mode, int position) { progress.update(mode, position); });
 
     int skipped = 0;
     for (const QString& input : inputs) {
-        if (!loadInput(session, input, progress))
+        if (!loadInput(session, input, progress, messages))
             ++skipped;
     }
     if (session.transactions().isEmpty()) {
@@ -191,6 +225,7 @@ struct Options {
     QString dumpElements;
     QString pdfEngine;
     QString traceFile;
+    QString year;
 };
 
 bool attachTrace(const QString& fileName) {
@@ -216,10 +251,6 @@ std::optional<int> pdfEngineIndex(const QString& name) {
     }
     return std::nullopt;
 }
-
-const PasswordCallback kTerminalPassword = [] {
-    return askPasswordOnTerminal(QStringLiteral("PDF Password:"));
-};
 
 int dumpPdfElements(const QString& fileName, int engine) {
     if (!QFileInfo(fileName).isFile()) {
@@ -252,6 +283,7 @@ int run(const QStringList& arguments) {
         {u"--dump-elements", &options.dumpElements},
         {u"--pdf-engine", &options.pdfEngine},
         {u"--trace", &options.traceFile},
+        {u"--year", &options.year},
     };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -293,6 +325,17 @@ int run(const QStringList& arguments) {
         printError(options.traceFile + QStringLiteral(": cannot write the trace file"));
         return kUsageError;
     }
+    ConversionOverrides overrides;
+    if (!options.year.isEmpty()) {
+        bool isNumber = false;
+        overrides.year = options.year.toInt(&isNumber);
+        if (!isNumber || overrides.year < 1900 || overrides.year > 9999) {
+            printError(QStringLiteral("--year needs a year such as 2024"));
+            return kUsageError;
+        }
+    }
+    if (!options.pdfEngine.isEmpty())
+        overrides.pdfLibrary = engine;
     if (!options.dumpElements.isEmpty())
         return dumpPdfElements(options.dumpElements, *engine);
     if (!isQuietConversion(positional)) {
@@ -301,7 +344,7 @@ int run(const QStringList& arguments) {
         return kUsageError;
     }
     const QString output = positional.takeLast();
-    return convertQuietly(positional, output);
+    return convertQuietly(positional, output, overrides);
 }
 
 } // namespace CommandLine

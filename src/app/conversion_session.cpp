@@ -1,16 +1,19 @@
 #include "conversion_session.h"
 
 #include "date_helper.h"
+#include "element_dump.h"
 #include "iif_writer.h"
 #include "mapping_rules.h"
 #include "ofx_parser.h"
 #include "parsed_account.h"
 #include "parsed_transaction.h"
 #include "parser_commons.h"
+#include "pdf_statement_parser.h"
 #include "qif_parser.h"
 #include "regional.h"
 #include "text_lines.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -45,6 +48,10 @@ void appendUnique(QStringList& values, QSet<QString>& seen, const QString& value
 }
 
 } // namespace
+
+const QString ConversionSession::kNoPdfTextMessage = QStringLiteral(
+    "I could not find any text data in this file. Please make sure it is not scanned PDF file, "
+    "and it has transaction data.");
 
 ConversionSession::ConversionSession() = default;
 
@@ -102,7 +109,11 @@ int ConversionSession::loadInputFile(const QString& fileName) {
                                               QStringLiteral("OFX"), QStringLiteral("QFX")};
         // Every file starts out read in the user's date order; the file itself may prove another.
         DateHelper::setPreferredDateFormat(m_options.inputDateFormat);
-        if (textInputs.contains(extension))
+        if (extension == u"PDF")
+            parsePDFFile(fileName, true);
+        else if (extension == u"JSON")
+            loadElementDump(fileName);
+        else if (textInputs.contains(extension))
             loadFile(fileName);
     }
     fillPayeeCategoryMapping();
@@ -121,6 +132,45 @@ bool ConversionSession::loadFile(const QString& fileName) {
     parseStatementLines(m_sourceLines, fileName);
     rescanDatesIfNeeded();
     return true;
+}
+
+void ConversionSession::parsePDFFile(const QString& fileName, bool clearBeforeParse) {
+    if (m_options.year > 0)
+        DateHelper::setCurrentYear(m_options.year);
+    DateHelper::setPreferredDateFormat(m_options.inputDateFormat);
+    PDFStatementParser parser(m_options.pdfLibrary);
+    QList<ParsedTransaction*> found;
+    const PasswordCallback noPassword = [] { return std::optional<QString>(); };
+    try {
+        parser.parse(fileName, found, m_password ? m_password : noPassword);
+    } catch (const PDFReadError& error) {
+        message(error.message());
+        return;
+    }
+    for (ParsedTransaction* transaction : std::as_const(found))
+        addTransaction(transaction);
+    if (found.isEmpty() && clearBeforeParse)
+        message(kNoPdfTextMessage);
+}
+
+void ConversionSession::loadElementDump(const QString& fileName) {
+    QFile file(fileName);
+    std::optional<std::vector<std::unique_ptr<Page>>> pages;
+    if (file.open(QIODevice::ReadOnly))
+        pages = readElementDump(file.readAll());
+    if (!pages) {
+        message(fileName + QStringLiteral(": not an element dump"));
+        return;
+    }
+    if (m_options.year > 0)
+        DateHelper::setCurrentYear(m_options.year);
+    DateHelper::setPreferredDateFormat(m_options.inputDateFormat);
+    QList<ParsedTransaction*> found;
+    PDFStatementParser().run(*pages, found);
+    for (ParsedTransaction* transaction : std::as_const(found))
+        addTransaction(transaction);
+    if (found.isEmpty())
+        message(kNoPdfTextMessage);
 }
 
 int ConversionSession::parseStatementLines(const QStringList& lines, const QString& fileName) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class ParsedAccount;
 class ParsedTransaction;
@@ -15,7 +16,9 @@ struct ConversionOptions {
     bool switchPayeeMemo = false;   // "Switch Payee and Memo"
     bool duplicatePayeeMemo = true; // "Duplicate Name as Memo when missing"
     QString inputDateFormat = QStringLiteral("M/D/Y");
-    QStringList payeeMapping;         // payee → payee rules
+    int pdfLibrary = 0;       // "PDF Library:", an index of PDFEngine::libraryNames()
+    int year = 0;             // "Set year if missing:"; 0 keeps the date module's current year
+    QStringList payeeMapping; // payee → payee rules
     QStringList payeeCategoryMapping; // payee → category rules
     QStringList categoryMapping;      // category → category rules
 };
@@ -40,6 +43,11 @@ public:
     using MessageCallback = std::function<void(const QString& message)>;
     // A reader's progress: the load mode and its position (see LoadCallback).
     using ProgressCallback = std::function<void(int loadMode, int progress)>;
+    // Asked for the password of a protected PDF; nothing when the user cancels.
+    using PasswordCallback = std::function<std::optional<QString>()>;
+
+    // Shown when a PDF yields no transactions.
+    static const QString kNoPdfTextMessage;
 
     ConversionSession();
     ~ConversionSession();
@@ -50,17 +58,26 @@ public:
     const ConversionOptions& options() const { return m_options; }
     void setMessageCallback(MessageCallback callback) { m_message = std::move(callback); }
     void setProgressCallback(ProgressCallback callback) { m_progress = std::move(callback); }
+    void setPasswordCallback(PasswordCallback callback) { m_password = std::move(callback); }
 
     // Destroys the transactions of the load and forgets the source lines and the account panel.
     void clear();
 
-    // Loads one file by its extension (.PDF, .QBO, .QIF, .OFX, .QFX; others load nothing), then
+    // Loads one file by its extension (.PDF, .QBO, .QIF, .OFX, .QFX, and .JSON for a dump of a
+    // PDF's elements; others load nothing), then
     // offers new payees and categories as rules, fills every transaction and updates the account
     // panel. Returns how many transactions the file added.
     int loadInputFile(const QString& fileName);
     // Reads a text input into lines and hands them to its reader; false when the file could not
     // be read.
     bool loadFile(const QString& fileName);
+    // Reads a PDF statement with the chosen engine and appends its transactions. With
+    // clearBeforeParse, a statement that yields none is reported. A file that cannot be read is
+    // reported with the reason.
+    void parsePDFFile(const QString& fileName, bool clearBeforeParse);
+    // Runs the PDF statement reader over pages dumped by --dump-elements (a .json file) and
+    // appends the transactions, like parsePDFFile.
+    void loadElementDump(const QString& fileName);
     // Hands decoded lines to the reader the file's extension selects; the reader's count.
     int parseStatementLines(const QStringList& lines, const QString& fileName);
 
@@ -111,6 +128,7 @@ private:
     ConversionOptions m_options;
     MessageCallback m_message;
     ProgressCallback m_progress;
+    PasswordCallback m_password;
     QList<ParsedTransaction*> m_transactions;
     QStringList m_sourceLines;
     QList<ParsedAccount*> m_mappedAccounts;

@@ -41,3 +41,30 @@ QByteArray dumpElements(const QString& fileName, const std::vector<std::unique_p
     out += "]}\n";
     return out;
 }
+
+std::optional<std::vector<std::unique_ptr<Page>>> readElementDump(const QByteArray& dump) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(dump, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject() ||
+        !document[QStringLiteral("pages")].isArray())
+        return std::nullopt;
+    std::vector<std::unique_ptr<Page>> pages;
+    for (const QJsonValue& pageValue : document[QStringLiteral("pages")].toArray()) {
+        auto page = std::make_unique<Page>();
+        page->number = pageValue[QStringLiteral("number")].toInt();
+        page->width = pageValue[QStringLiteral("width")].toInt();
+        page->height = pageValue[QStringLiteral("height")].toInt();
+        if (pages.empty())
+            page->fileName = document[QStringLiteral("file")].toString();
+        for (const QJsonValue& e : pageValue[QStringLiteral("elements")].toArray()) {
+            auto element = std::make_unique<TextElement>(
+                e[QStringLiteral("text")].toString(), e[QStringLiteral("top")].toInt(),
+                e[QStringLiteral("left")].toInt(), e[QStringLiteral("height")].toInt(),
+                e[QStringLiteral("width")].toInt());
+            element->lineNumber = e[QStringLiteral("line")].toInt();
+            page->texts.push_back(std::move(element));
+        }
+        pages.push_back(std::move(page));
+    }
+    return pages;
+}

@@ -6,8 +6,14 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The final elements of every page as JSON, one element per line, so a person (or a test) can
 // see what the statement reader will see: text, box, type and visual line.
 QByteArray dumpElements(const QString& fileName, const std::vector<std::unique_ptr<Page>>& pages);
+
+// Pages read back from such a dump, so the statement reader can run without the PDF (a dump
+// holds no more than the reader needs). The dumped file name goes to the first page. Nothing
+// when the bytes are no dump.
+std::optional<std::vector<std::unique_ptr<Page>>> readElementDump(const QByteArray& dump);

@@ -130,6 +130,28 @@ bool findOnRow(int tIndex, Page& page, StopTest stops, HitTest hits) {
 
 } // namespace
 
+void Page::removeText(int index) {
+    if (!validIndex(index, *this))
+        return;
+    removed.push_back(std::move(texts[index]));
+    texts.erase(texts.begin() + index);
+}
+
+TextElement* Page::insertText(int index, std::unique_ptr<TextElement> element) {
+    index = std::clamp(index, 0, int(texts.size()));
+    return texts.insert(texts.begin() + index, std::move(element))->get();
+}
+
+void Page::joinNext(int index) {
+    if (!validIndex(index, *this) || !validIndex(index + 1, *this))
+        return;
+    TextElement& target = *texts[index];
+    const TextElement& next = *texts[index + 1];
+    target.setValue(target.value() + u' ' + next.value());
+    target.width = next.right() - target.left;
+    removeText(index + 1);
+}
+
 void Page::breakIt(TextElement* t, int tIndex, Page& page) {
     if (t->value().isEmpty() || !validIndex(tIndex, page))
         return;

@@ -20,10 +20,22 @@ public:
     // The joined elements in reading order: what the statement reader reads, and where split
     // pieces are inserted.
     std::vector<std::unique_ptr<TextElement>> texts;
+    // Elements taken out of `texts` by the statement reader. They stay alive until the page
+    // goes, so a header or a row that still points at one never dangles.
+    std::vector<std::unique_ptr<TextElement>> removed;
     // The raw pieces as the engine delivered them.
     std::vector<std::unique_ptr<TextElement>> chars;
     // The visual lines of the raw pieces.
     std::vector<std::unique_ptr<Line>> lines;
+
+    // Takes the element at `index` out of `texts` (into `removed`); the later ones move up.
+    void removeText(int index);
+    // Puts a new element into `texts` at `index` and returns it.
+    TextElement* insertText(int index, std::unique_ptr<TextElement> element);
+    // Joins the element at index + 1 into the one at `index`: the text gets a space and the
+    // next text, the width reaches to the next element's right edge, and the next element is
+    // removed. Nothing happens when either index is outside the list.
+    void joinNext(int index);
 
     // The operations below work on the element t found at index tIndex of page.texts and may
     // insert elements after it; an index outside the list leaves the page unchanged.

@@ -243,6 +243,103 @@ TEST_F(KelvrikRun, DumpingAProtectedOrBrokenPdfFailsWithAPlainMessage) {
     EXPECT_EQ(result.exitCode, CommandLine::kUsageError);
 }
 
+// --- PDF statements ------------------------------------------------------------------------
+
+// A one-page checking statement whose dates carry no year.
+QByteArray checkingStatementPdf() {
+    QByteArray content = MiniPdf::text(50, 750, "Checking account statement", 9);
+    content += MiniPdf::text(50, 700, "DATE", 9) + MiniPdf::text(110, 700, "DESCRIPTION", 9) +
+               MiniPdf::text(430, 700, "AMOUNT", 9) + MiniPdf::text(500, 700, "BALANCE", 9);
+    content += MiniPdf::text(50, 685, "03/02", 9) + MiniPdf::text(110, 685, "Payroll ACME", 9) +
+               MiniPdf::text(430, 685, "1,500.00", 9) + MiniPdf::text(500, 685, "1,600.00", 9);
+    content += MiniPdf::text(50, 671, "03/05", 9) + MiniPdf::text(110, 671, "Corner Grocer", 9) +
+               MiniPdf::text(430, 671, "-54.10", 9) + MiniPdf::text(500, 671, "1,545.90", 9);
+    return MiniPdf::document(content);
+}
+
+class PdfConversion : public KelvrikRun, public testing::WithParamInterface<const char*> {};
+
+TEST_P(PdfConversion, WritesTheStatementsTransactions) {
+    const QString pdf = path(QStringLiteral("statement.pdf"));
+    ASSERT_TRUE(MiniPdf::writeFile(pdf, checkingStatementPdf()));
+    const QString output = path(QStringLiteral("out.iif"));
+    const QString trace = path(QStringLiteral("trace.txt"));
+    const RunResult result = run({QStringLiteral("--pdf-engine"), QString::fromUtf8(GetParam()),
+                                  QStringLiteral("--year"), QStringLiteral("2021"),
+                                  QStringLiteral("--trace"), trace, pdf, output});
+    ASSERT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    const QString iif = QString::fromLatin1(readAll(output));
+    QStringList transactions;
+    for (const QString& line : iif.split(QStringLiteral("\r\n"))) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() > 6 && fields[0] == u"TRNS")
+            transactions << fields[1] + u' ' + fields[6];
+    }
+    EXPECT_EQ(transactions, (QStringList{QStringLiteral("\"03/02/2021\" 1500.00"),
+                                         QStringLiteral("\"03/05/2021\" -54.10")}))
+        << iif.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(readAll(trace)).contains(QStringLiteral("processing page:1")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PdfConversion, testing::Values("Poppler", "MuPDF"));
+
+TEST_P(PdfConversion, AnElementDumpConvertsLikeThePdf) {
+    const QString pdf = path(QStringLiteral("statement.pdf"));
+    ASSERT_TRUE(MiniPdf::writeFile(pdf, checkingStatementPdf()));
+    const QString engine = QString::fromUtf8(GetParam());
+    const RunResult dump =
+        run({QStringLiteral("--pdf-engine"), engine, QStringLiteral("--dump-elements"), pdf});
+    ASSERT_EQ(dump.exitCode, CommandLine::kSuccess) << dump.err.toStdString();
+    const QString json = path(QStringLiteral("statement.json"));
+    ASSERT_TRUE(MiniPdf::writeFile(json, dump.out.toUtf8()));
+
+    const QString fromPdf = path(QStringLiteral("pdf.iif"));
+    const QString fromDump = path(QStringLiteral("dump.iif"));
+    const QStringList year{QStringLiteral("--year"), QStringLiteral("2021")};
+    ASSERT_EQ(
+        run(QStringList{QStringLiteral("--pdf-engine"), engine} + year + QStringList{pdf, fromPdf})
+            .exitCode,
+        CommandLine::kSuccess);
+    const RunResult result = run(year + QStringList{json, fromDump});
+    ASSERT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    EXPECT_EQ(readAll(fromDump), readAll(fromPdf));
+    EXPECT_FALSE(readAll(fromDump).isEmpty());
+}
+
+TEST_F(KelvrikRun, AJsonFileThatIsNoDumpIsSkipped) {
+    const QString json = path(QStringLiteral("other.json"));
+    ASSERT_TRUE(MiniPdf::writeFile(json, "{\"name\": 1}"));
+    const RunResult result = run({json, path(QStringLiteral("out.iif"))});
+    EXPECT_EQ(result.exitCode, CommandLine::kNothingConverted);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("not an element dump")))
+        << result.err.toStdString();
+}
+
+TEST_F(KelvrikRun, APdfWithoutTransactionsSaysSoOnce) {
+    const QString pdf = path(QStringLiteral("letter.pdf"));
+    ASSERT_TRUE(MiniPdf::writeFile(
+        pdf, MiniPdf::document(MiniPdf::text(72, 700, "Dear customer, nothing to see here."))));
+    const QString output = path(QStringLiteral("out.iif"));
+    const RunResult result = run({pdf, output});
+    EXPECT_EQ(result.exitCode, CommandLine::kNothingConverted);
+    EXPECT_TRUE(result.err.contains(QStringLiteral(
+        "I could not find any text data in this file. Please make sure it is not scanned PDF "
+        "file, and it has transaction data.")))
+        << result.err.toStdString();
+    EXPECT_EQ(result.err.count(u'\n'), 2) << result.err.toStdString(); // and "nothing to convert"
+    EXPECT_FALSE(QFile::exists(output));
+}
+
+TEST_F(KelvrikRun, AProtectedPdfWithoutATerminalIsSkippedWithTheReason) {
+    const QString output = path(QStringLiteral("out.iif"));
+    const RunResult result =
+        run({QStringLiteral(KELVRIK_TEST_DATA_DIR "/pdf/encrypted_aes256.pdf"), output});
+    EXPECT_EQ(result.exitCode, CommandLine::kNothingConverted);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("protected by a password")))
+        << result.err.toStdString();
+}
+
 struct UsageRow {
     const char* name;
     QStringList arguments;

@@ -1,0 +1,12 @@
+#include "complete_table.h"
+
+TextElement* CompleteTable::makeElement(const QString& value, int top, int left, int height,
+                                        int width) {
+    m_madeUpElements.push_back(std::make_unique<TextElement>(value, top, left, height, width));
+    return m_madeUpElements.back().get();
+}
+
+Line* CompleteTable::makeRow() {
+    m_rows.push_back(std::make_unique<Line>());
+    return m_rows.back().get();
+}

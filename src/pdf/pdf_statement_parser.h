@@ -1,0 +1,116 @@
+#pragma once
+
+#include "complete_table.h"
+#include "page.h"
+#include "pdf_engine.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ParsedTransaction;
+
+// Reads a PDF bank or credit-card statement into transactions: the chosen engine's text
+// elements are walked once, page by page; section titles start tables, headers name their
+// columns, rows are collected under them, and the tables are finally turned into transactions.
+//
+// The reader is a long list of small rules; each group lives in its own file:
+//   statement_run.cpp      the walk, page clean-up, joins, row dispatch, flushTable
+//   table_header.cpp       header rows and caption roles
+//   transaction_lines.cpp  rows (CompleteTable)
+//   bank_detection.cpp     bank and statement type
+//   statement_year.cpp     the statement's year and period
+//   section_titles.cpp     section titles
+//   statement_output.cpp   tables to transactions
+class PDFStatementParser {
+public:
+    // Progress of parse(): stage 1 "extract" once the pages are read.
+    using ProgressCallback = std::function<void(int stage, const QString& text)>;
+
+    // `pdfLibrary` is an index of PDFEngine::libraryNames().
+    explicit PDFStatementParser(int pdfLibrary = 0);
+    ~PDFStatementParser();
+    PDFStatementParser(const PDFStatementParser&) = delete;
+    PDFStatementParser& operator=(const PDFStatementParser&) = delete;
+
+    // Extracts the pages of `fileName` and runs the reader over them; the transactions found are
+    // appended to `transactions` (they belong to their account). Returns true; throws
+    // PDFReadError when the file cannot be read.
+    bool parse(const QString& fileName, QList<ParsedTransaction*>& transactions,
+               const PasswordCallback& askPassword, const ProgressCallback& progress = {});
+
+    // Walks the pages and appends the statement's transactions to `transactions`.
+    void run(std::vector<std::unique_ptr<Page>>& pages, QList<ParsedTransaction*>& transactions);
+
+    // ---- Headers (table_header.cpp) ----
+
+    // A caption-like text: shorter than 46 characters, holding a caption word, not a word that
+    // only looks like one.
+    static bool headerMatch(const QString& s);
+    // Whether t (followed by tnext, which may be nullptr) starts a header row.
+    static bool headerMatchSure(const TextElement* t, const TextElement* tnext, int statement,
+                                const QString& lastHeader);
+    // Collects the header that starts at `first` (index `ifirst`) into table.header. True when
+    // the header is complete; then `ifirst` is the index just after its last caption.
+    bool findHeader(Page& page, CompleteTable& table, TextElement* first, int& ifirst);
+
+    // ---- The walk (statement_run.cpp) ----
+
+    // Closes the current table and starts a new one.
+    void flushTable(bool keepHeader, const QString& newHeaderText, bool keepSkip);
+    // "2 DEPOSITS" → "DEPOSITS": drops a leading section number.
+    static QString sectionCleanUp(const QString& s);
+    // Marks the current table as skipped when an earlier all-activity table with a balance
+    // column already holds rows (the later one repeats it).
+    void checkBalanceTable();
+
+    // ---- Bank and statement type (bank_detection.cpp) ----
+
+    static int determineBank(const QString& s, int currentOption);
+    static int determineType(const QString& s, int currentType);
+    // Settles bank code and statement type from the file name and page 1 (and, when the type
+    // stays unknown, the last pages); repairs a few texts of page 1.
+    void scanFirstPage(Page& firstPage, const std::vector<std::unique_ptr<Page>>& pages);
+
+    // ---- Year and period (statement_year.cpp) ----
+
+    // The date-caption rule, run for every element of the page clean-up.
+    void applyDateCaptionYear(const TextElement& f);
+    // The year and period rules for the element at index i of the walk. True when they end the
+    // element's step.
+    bool applyYearRules(Page& page, int i);
+
+    // ---- Section titles (section_titles.cpp) ----
+
+    // The section-title rules for the element at index i. Returns the index the walk goes on
+    // at when a rule ends the element's step (stopPage may then be set); nothing when the row
+    // dispatch is to see the element.
+    std::optional<int> applySectionTitles(Page& page, int i);
+
+    // ---- Output (statement_output.cpp) ----
+
+    // Turns completeTables into transactions appended to `transactions`.
+    void writeTransactions(QList<ParsedTransaction*>& transactions);
+
+    // ---- State of a run ----
+
+    // Every table started, in order; the last one is currentTable.
+    std::vector<std::unique_ptr<CompleteTable>> completeTables;
+    CompleteTable* currentTable = nullptr;
+    // The last table that received rows and is not skipped.
+    CompleteTable* lastGoodTable = nullptr;
+    // The statement was printed from a web browser.
+    bool webPrinted = false;
+    // Empty for the whole run; each new table starts with it as its last date.
+    QString lastDate;
+    // Per page: a date caption was seen (year rule) and the rest of the page is ignored.
+    bool dateCaptionSeen = false;
+    bool stopPage = false;
+
+private:
+    int m_pdfLibrary = 0;
+};

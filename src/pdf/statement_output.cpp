@@ -1,0 +1,760 @@
+#include "pdf_statement_parser.h"
+
+#include "amount_helper.h"
+#include "date_helper.h"
+#include "date_pattern.h"
+#include "day_number.h"
+#include "diagnostic_trace.h"
+#include "match_helper.h"
+#include "parsed_account.h"
+#include "parsed_transaction.h"
+#include "parser_commons.h"
+#include "statement_run_state.h"
+#include "statement_vocabulary.h"
+#include "text_case.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <span>
+
+namespace {
+
+using namespace StatementVocabulary;
+
+// ---- Words of the output stage ----------------------------------------------------------------
+
+// Captions of the payment box of a card statement: they name no column of the table.
+const QString& paymentBoxCaptions() {
+    static const QString list = QStringLiteral(
+        R"("Debit Card No.","vreemde valuta","in euro's","PAYMENT METHOD","PAYMENT DUE DATE")");
+    return list;
+}
+
+const QString& postingDateStarts() {
+    static const QString list = QStringLiteral(R"("POST","EFF DATE")");
+    return list;
+}
+
+// The number column of a check register without a check caption.
+const QString& checkRowCaption() {
+    static const QString list = QStringLiteral(R"("ROW")");
+    return list;
+}
+
+const QString& debitTypeWords() {
+    static const QString list =
+        QStringLiteral(R"("DIRECT DEBIT","DEBIT","DR","DB","D","0","AF","DŽBITO","D_BITO",)"
+                       R"("DBITO","DÉBITO")");
+    return list;
+}
+
+const QString& creditTypeWords() {
+    static const QString list = QStringLiteral(
+        R"("CREDIT","CR","KREDIT","C","1","BIJ","CRŽDITO","CR_DITO","CRDITO","CRÉDITO")");
+    return list;
+}
+
+// Summary-looking lines that still are transactions.
+const QString& balanceTransactionWords() {
+    static const QString list = QStringLiteral(R"("CREDIT BALANCE","DEBIT BALANCE","SERVICE")");
+    return list;
+}
+
+const QString& nonTransactionTexts() {
+    static const QString list = QStringLiteral(R"("NIL","TOTAL","LESSTHAN")");
+    return list;
+}
+
+// Summary sections whose rows are still worth reading in full.
+const QString& summarySectionExceptions() {
+    static const QString list = QStringLiteral(R"("RATES","TRANSIT")");
+    return list;
+}
+
+bool contains(const QString& s, const QString& list) {
+    return MatchHelper::match(s, list, false, false);
+}
+
+bool startsWith(const QString& s, const QString& list) {
+    return MatchHelper::match(s, list, false, true);
+}
+
+bool equals(const QString& s, const QString& list) {
+    return MatchHelper::match(s, list, true, false);
+}
+
+bool isCreditCardStatement() {
+    return StatementRun::state().statementType == StatementRun::kCreditCard;
+}
+
+bool isBankAccountStatement() {
+    return StatementRun::state().statementType == StatementRun::kBankAccount;
+}
+
+void trace(const QString& message) {
+    DiagnosticTrace::write(message);
+}
+
+QString formatAmount(double value) {
+    return QString::number(value, 'f', 2);
+}
+
+// ---- Transactions -----------------------------------------------------------------------------
+
+struct DestroyTransaction {
+    void operator()(ParsedTransaction* transaction) const {
+        ParsedTransaction::destroy(transaction);
+    }
+};
+
+// A transaction not yet handed to the output list; one that is never handed over is freed.
+using PendingTransaction = std::unique_ptr<ParsedTransaction, DestroyTransaction>;
+
+PendingTransaction newTransaction() {
+    return PendingTransaction(ParsedTransaction::create(
+        ParsedAccount::getAccountLabel(QString(), QString(), QString()), QString()));
+}
+
+// ---- Column roles -----------------------------------------------------------------------------
+
+enum class Role {
+    Date,
+    PostingDate,
+    Credit,
+    Debit,
+    Amount,
+    Check,
+    Description,
+    Type,
+    Balance,
+    Reference,
+    Currency,
+};
+constexpr std::size_t kRoleCount = static_cast<std::size_t>(Role::Currency) + 1;
+
+// Header positions of the roles of one transaction of a row; -1 for a role without a column.
+class ColumnSet {
+public:
+    ColumnSet() { m_index.fill(-1); }
+    int operator[](Role role) const { return m_index[static_cast<std::size_t>(role)]; }
+    int& operator[](Role role) { return m_index[static_cast<std::size_t>(role)]; }
+    bool has(Role role) const { return (*this)[role] >= 0; }
+
+private:
+    std::array<int, kRoleCount> m_index{};
+};
+
+// A row can hold up to three transactions when the header repeats its captions further right.
+struct TableColumns {
+    ColumnSet first;
+    ColumnSet second;
+    ColumnSet third;
+};
+
+using KeywordList = const QString& (*)();
+
+struct MatchPass {
+    bool exact;
+    bool startsWith;
+    KeywordList dateCaptions;
+};
+
+// Strictest first, so that a caption goes to the role it names most precisely.
+constexpr MatchPass kPasses[] = {
+    {true, false, &dateCaptions},
+    {false, true, &shortDateCaptions},
+    {false, false, &exactDateCaptions},
+};
+
+constexpr MatchPass kStartsWithPass{false, true, nullptr};
+
+enum class Condition { Always, WithoutMoneyInOut, InCheckTable };
+
+struct RoleLookup {
+    Role role;
+    // nullptr: the pass's date captions.
+    KeywordList keywords;
+    Condition condition = Condition::Always;
+};
+
+constexpr RoleLookup kDateLookup{Role::Date, nullptr};
+
+// The first set after its date and posting date.
+constexpr RoleLookup kFirstSetRoles[] = {
+    {Role::Credit, &creditCaptions},
+    {Role::Debit, &debitCaptions},
+    {Role::Amount, &amountCaptions, Condition::WithoutMoneyInOut},
+    {Role::Check, &checkCaptions},
+    {Role::Check, &checkRowCaption, Condition::InCheckTable},
+    {Role::Description, &descriptionCaptions},
+    {Role::Type, &typeCaptions},
+    {Role::Balance, &balanceCaptions},
+    {Role::Reference, &referenceCaptions},
+    {Role::Currency, &currencyCaptions},
+};
+
+constexpr RoleLookup kSecondSetRoles[] = {
+    kDateLookup,
+    {Role::Check, &checkCaptions},
+    {Role::Reference, &referenceCaptions},
+    {Role::Description, &descriptionCaptions},
+    {Role::Type, &typeCaptions},
+    {Role::Amount, &amountCaptions},
+    {Role::Balance, &balanceCaptions},
+};
+
+constexpr RoleLookup kThirdSetRoles[] = {
+    kDateLookup,
+    {Role::Check, &checkCaptions},
+    {Role::Description, &descriptionCaptions},
+    {Role::Type, &typeCaptions},
+    {Role::Amount, &amountCaptions},
+    {Role::Reference, &referenceCaptions},
+};
+
+// The header's captions and the ones already given a role; each caption serves one role.
+class CaptionLookup {
+public:
+    explicit CaptionLookup(const CompleteTable& table) : m_isCheckTable(table.checks) {
+        for (const TextElement* caption : table.header.texts)
+            m_titles.append(caption ? caption->value() : QString());
+    }
+
+    // Position of the first free caption that matches, now taken; -1 when none.
+    int take(const QString& keywords, const MatchPass& pass) {
+        return MatchHelper::matchList(m_titles, keywords, pass.exact, pass.startsWith, QString(),
+                                      &m_taken);
+    }
+
+    const QString& title(int index) const { return m_titles[index]; }
+    bool isCheckTable() const { return m_isCheckTable; }
+
+private:
+    QStringList m_titles;
+    QStringList m_taken;
+    bool m_isCheckTable;
+};
+
+bool conditionHolds(Condition condition, const ColumnSet& set, const CaptionLookup& lookup) {
+    switch (condition) {
+    case Condition::Always:
+        return true;
+    case Condition::WithoutMoneyInOut:
+        return !set.has(Role::Credit) && !set.has(Role::Debit);
+    case Condition::InCheckTable:
+        return lookup.isCheckTable();
+    }
+    return false;
+}
+
+void lookUpRole(CaptionLookup& lookup, const MatchPass& pass, const RoleLookup& role,
+                ColumnSet& set) {
+    if (set.has(role.role) || !conditionHolds(role.condition, set, lookup))
+        return;
+    const KeywordList keywords = role.keywords ? role.keywords : pass.dateCaptions;
+    set[role.role] = lookup.take(keywords(), pass);
+}
+
+void lookUpRoles(CaptionLookup& lookup, const MatchPass& pass, std::span<const RoleLookup> roles,
+                 ColumnSet& set) {
+    for (const RoleLookup& role : roles)
+        lookUpRole(lookup, pass, role, set);
+}
+
+void takeOutPaymentBoxCaption(CaptionLookup& lookup, const MatchPass& pass) {
+    lookup.take(paymentBoxCaptions(), pass);
+}
+
+// Keeps a posting-date column away from the date. A date caption that is the posting date
+// hands the date role on to the next date caption, if there is one.
+void lookUpPostingDate(CaptionLookup& lookup, const MatchPass& pass, ColumnSet& set) {
+    if (set.has(Role::PostingDate) || !set.has(Role::Date))
+        return;
+    if (startsWith(lookup.title(set[Role::Date]), postingDateStarts())) {
+        set[Role::PostingDate] = set[Role::Date];
+        set[Role::Date] = lookup.take(pass.dateCaptions(), pass);
+        if (!set.has(Role::Date)) {
+            set[Role::Date] = set[Role::PostingDate];
+            set[Role::PostingDate] = -1;
+        }
+        return;
+    }
+    const int posting = lookup.take(postingDateStarts(), kStartsWithPass);
+    if (posting >= 0 && posting <= set[Role::Date] + 1)
+        set[Role::PostingDate] = posting;
+}
+
+bool looksForRepeatedColumns(const ColumnSet& first) {
+    return first.has(Role::Date) &&
+           (first.has(Role::Description) || first.has(Role::Type) || first.has(Role::Check) ||
+            first.has(Role::Amount) || first.has(Role::Reference));
+}
+
+void lookUpPass(CaptionLookup& lookup, const MatchPass& pass, TableColumns& columns) {
+    takeOutPaymentBoxCaption(lookup, pass);
+    lookUpRole(lookup, pass, kDateLookup, columns.first);
+    lookUpPostingDate(lookup, pass, columns.first);
+    lookUpRoles(lookup, pass, kFirstSetRoles, columns.first);
+    if (looksForRepeatedColumns(columns.first)) {
+        lookUpRoles(lookup, pass, kSecondSetRoles, columns.second);
+        lookUpRoles(lookup, pass, kThirdSetRoles, columns.third);
+    }
+}
+
+TableColumns findColumnRoles(const CompleteTable& table) {
+    CaptionLookup lookup(table);
+    TableColumns columns;
+    for (const MatchPass& pass : kPasses)
+        lookUpPass(lookup, pass, columns);
+    return columns;
+}
+
+// ---- Table flags ------------------------------------------------------------------------------
+
+const TextElement* cellAt(const Line& row, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= row.texts.size())
+        return nullptr;
+    return row.texts[static_cast<std::size_t>(index)];
+}
+
+void applyBankSignRules(CompleteTable& table) {
+    const int bank = StatementRun::state().bankCode;
+    if (bank == 20 && isBankAccountStatement())
+        table.reversed = true;
+    if (bank == 26 && isCreditCardStatement())
+        table.credits = false;
+}
+
+// A table whose amounts carry both signs lists all activity, whatever its section said.
+void surveySigns(CompleteTable& table, const ColumnSet& columns) {
+    for (const Line* row : table.lines) {
+        const TextElement* cell = row ? cellAt(*row, columns[Role::Amount]) : nullptr;
+        // An amount marked "CR" is a credit in a table of unsigned amounts, not a sign of its
+        // own: it leaves the table's money flags alone.
+        if (!cell || !cell->isAmount() || upperKeepLength(cell->value()).contains(u"CR"))
+            continue;
+        const double amount = AmountHelper::strToAmount(cell->value());
+        if (amount < 0)
+            table.hasNegatives = true;
+        else if (amount > 0)
+            table.hasPositives = true;
+    }
+    if (table.hasNegatives && table.hasPositives) {
+        table.credits = false;
+        table.debits = false;
+    }
+}
+
+// Card statements print charges as positive numbers.
+void reverseCreditCardTable(CompleteTable& table) {
+    if (isCreditCardStatement())
+        table.reversed = true;
+}
+
+void applyCheckColumn(CompleteTable& table, ColumnSet& columns) {
+    if (!columns.has(Role::Check))
+        return;
+    if (table.credits) {
+        columns[Role::Check] = -1;
+        return;
+    }
+    table.debits = true;
+    table.checks = true;
+}
+
+// ---- Cells of the first transaction -----------------------------------------------------------
+
+struct RowReading {
+    PendingTransaction transaction;
+    // The row's date is borrowed from the row before or made up.
+    bool dateBorrowed = false;
+};
+
+bool hasCreditMarker(const QString& text) {
+    return upperKeepLength(text).contains(QStringLiteral("CR"));
+}
+
+// The sign an amount-column cell gets from the statement type and the table's section.
+double signedAmount(const CompleteTable& table, const QString& text) {
+    const double x = AmountHelper::strToAmount(text);
+    if (isCreditCardStatement() && table.debits)
+        return hasCreditMarker(text) ? std::fabs(x) : -std::fabs(x);
+    if (isCreditCardStatement() && table.credits)
+        return std::fabs(x);
+    if (table.reversed)
+        return -x;
+    if (table.debits && !hasCreditMarker(text))
+        return -std::fabs(x);
+    if (table.credits && x < 0)
+        return std::fabs(x);
+    return x;
+}
+
+void readDate(const TextElement& cell, RowReading& row, double& previousDate) {
+    ParsedTransaction& t = *row.transaction;
+    const double date = cell.dateValue();
+    if (date <= 0 && t.date() == 0) {
+        t.setDate(previousDate);
+        row.dateBorrowed = true;
+    } else if (date > 0) {
+        t.setDate(date);
+        previousDate = date;
+        row.dateBorrowed = cell.isArtificial();
+    }
+    if (DiagnosticTrace::isActive())
+        trace(QStringLiteral("Date:") + cell.value() + QStringLiteral("::") +
+              formatDatePattern(DayNumber::toDate(t.date()), QStringLiteral("YYYY/MMM/DD")));
+}
+
+void readAmountOut(const TextElement& cell, ParsedTransaction& t) {
+    t.setAmountOut(std::fabs(AmountHelper::strToAmount(cell.value())));
+    if (DiagnosticTrace::isActive())
+        trace(QStringLiteral("Amount Out:") + cell.value() + QStringLiteral("::") +
+              formatAmount(t.amountOut()));
+}
+
+void readAmountIn(const TextElement& cell, ParsedTransaction& t) {
+    t.setAmountIn(std::fabs(AmountHelper::strToAmount(cell.value())));
+    if (DiagnosticTrace::isActive())
+        trace(QStringLiteral("Amount In:") + cell.value() + QStringLiteral("::") +
+              formatAmount(t.amountIn()));
+}
+
+void readAmount(const CompleteTable& table, const TextElement& cell, ParsedTransaction& t) {
+    const double amount = signedAmount(table, cell.value());
+    t.setAmount(amount);
+    if (DiagnosticTrace::isActive())
+        trace(QStringLiteral("Amount:") + cell.value() + QStringLiteral("::") +
+              formatAmount(amount));
+}
+
+void appendToMemo(ParsedTransaction& t, const QString& text) {
+    t.setRawMemo(t.rawMemo().isEmpty() ? text : t.rawMemo() + u' ' + text);
+}
+
+// A check cell may carry the payee after a "^" (or a "*" after the "^"): "1234^ RENT".
+void readCheck(const TextElement& cell, ParsedTransaction& t) {
+    const QString& text = cell.value();
+    qsizetype split = text.indexOf(u'^');
+    const qsizetype star = text.indexOf(u'*');
+    if (split >= 0 && split < star)
+        split = star;
+    if (split < 0) {
+        t.setCheckNum(ParserCommons::cleanCheckNumber(text));
+    } else {
+        appendToMemo(t, text.mid(split + 1).trimmed());
+        t.setCheckNum(ParserCommons::cleanCheckNumber(text.left(split)));
+    }
+    if (DiagnosticTrace::isActive())
+        trace(QStringLiteral("=Check:") + t.checkNum() + QStringLiteral("-Memo:") + t.rawMemo());
+}
+
+void findCheckNumberInMemo(ParsedTransaction& t) {
+    if (t.checkNum().isEmpty())
+        t.setCheckNum(ParserCommons::findCheckNumber(t.rawMemo()));
+}
+
+void readDescription(const TextElement& cell, ParsedTransaction& t) {
+    appendToMemo(t, ParserCommons::stripPaymentPhrases(cell.value()));
+    findCheckNumberInMemo(t);
+    if (DiagnosticTrace::isActive())
+        trace(QStringLiteral("=Memo:") + t.rawMemo() + QStringLiteral("-Check:") + t.checkNum());
+}
+
+void readReference(const TextElement& cell, ParsedTransaction& t) {
+    t.setReference2(cell.value());
+    findCheckNumberInMemo(t);
+    if (DiagnosticTrace::isActive())
+        trace(QStringLiteral("Reference/Check:") + t.reference2() + u'/' + t.checkNum());
+}
+
+void readType(const TextElement& cell, ParsedTransaction& t) {
+    const QString& text = cell.value();
+    if (text.isEmpty())
+        return;
+    if (equals(text, debitTypeWords()))
+        t.setTransactionType(1);
+    else if (equals(text, creditTypeWords()))
+        t.setTransactionType(2);
+    t.setTransType(text);
+    if (DiagnosticTrace::isActive())
+        trace(QStringLiteral("Memo1:") + text);
+}
+
+void readBalance(const CompleteTable& table, const TextElement& cell, ParsedTransaction& t) {
+    const double balance = AmountHelper::strToAmount(cell.value());
+    t.setBalance(table.reversed ? -balance : balance);
+}
+
+// The first role of the list that the cell's column plays and whose content fits decides.
+void readCell(const CompleteTable& table, const ColumnSet& columns, int j, const TextElement& cell,
+              RowReading& row, double& previousDate) {
+    ParsedTransaction& t = *row.transaction;
+    if (j == columns[Role::Date])
+        readDate(cell, row, previousDate);
+    else if (j == columns[Role::Debit] && cell.isAmount())
+        readAmountOut(cell, t);
+    else if (j == columns[Role::Credit] && cell.isAmount())
+        readAmountIn(cell, t);
+    else if (j == columns[Role::Amount] && cell.isAmount())
+        readAmount(table, cell, t);
+    else if (j == columns[Role::Check])
+        readCheck(cell, t);
+    else if (j == columns[Role::Description])
+        readDescription(cell, t);
+    else if (j == columns[Role::Reference])
+        readReference(cell, t);
+    else if (j == columns[Role::Type])
+        readType(cell, t);
+    else if (j == columns[Role::Balance])
+        readBalance(table, cell, t);
+}
+
+// ---- Transactions of repeated columns ---------------------------------------------------------
+
+// The repeated set reads a transaction when its date, amount and one text column all stand
+// right of `lastColumnBefore`.
+bool readsRepeatedTransaction(const ColumnSet& set, int lastColumnBefore) {
+    const auto right = [&](Role role) { return set[role] > lastColumnBefore; };
+    return right(Role::Date) && right(Role::Amount) &&
+           (right(Role::Check) || right(Role::Description) || right(Role::Type) ||
+            right(Role::Reference));
+}
+
+void readRepeatedCell(const CompleteTable& table, const ColumnSet& set, int j,
+                      const TextElement& cell, ParsedTransaction& t,
+                      const QString& referenceTrace) {
+    if (j == set[Role::Date]) {
+        double date = 0;
+        if (DateHelper::convertDate(cell.value(), date, 0))
+            t.setDate(date);
+    } else if (j == set[Role::Amount]) {
+        const double amount = AmountHelper::strToAmount(cell.value());
+        t.setAmount(table.debits ? -std::fabs(amount) : amount);
+    } else if (j == set[Role::Check]) {
+        t.setCheckNum(ParserCommons::cleanCheckNumber(cell.value()));
+    } else if (j == set[Role::Description]) {
+        t.setRawMemo(cell.value());
+        findCheckNumberInMemo(t);
+    } else if (j == set[Role::Reference]) {
+        t.setReference2(cell.value());
+        if (DiagnosticTrace::isActive())
+            trace(referenceTrace + cell.value());
+    } else if (j == set[Role::Type]) {
+        t.setTransType(cell.value());
+    }
+}
+
+// ---- Keeping or dropping ----------------------------------------------------------------------
+
+QString memoAndCheck(const ParsedTransaction& t) {
+    return t.rawMemo() + t.checkNum();
+}
+
+bool isSummaryLine(const QString& s) {
+    return contains(s, summaryLineTitles()) && !contains(s, balanceTransactionWords());
+}
+
+bool hasMoneyColumn(const ColumnSet& columns) {
+    return columns.has(Role::Amount) || columns.has(Role::Debit) || columns.has(Role::Credit);
+}
+
+// Opening and closing balance lines carry no date of their own.
+bool isBalanceLineWithoutOwnDate(const QString& s, const RowReading& row,
+                                 const ColumnSet& columns) {
+    return isSummaryLine(s) && row.dateBorrowed && hasMoneyColumn(columns);
+}
+
+bool isNonTransactionText(const QString& s) {
+    return equals(s, nonTransactionTexts());
+}
+
+bool isTextlessWithBorrowedDate(const QString& s, const RowReading& row) {
+    return row.dateBorrowed && s.isEmpty();
+}
+
+bool repeatsEarlierTransaction(const CompleteTable& table, const ParsedTransaction& t,
+                               const QList<ParsedTransaction*>& transactions) {
+    const QString& section = table.headerText;
+    const bool checksRepeats =
+        section.isEmpty() || (startsWith(section, summarySectionTitles()) &&
+                              !contains(section, summarySectionExceptions()));
+    return checksRepeats && hasSimilarTransaction(transactions, t);
+}
+
+bool hasNoDate(const ParsedTransaction& t) {
+    return t.date() == 0;
+}
+
+bool isSummaryWithBothAmounts(const QString& s, const ParsedTransaction& t) {
+    return isSummaryLine(s) && t.amountIn() != 0 && t.amountOut() != 0;
+}
+
+bool keepsTransaction(const CompleteTable& table, const ColumnSet& columns, const RowReading& row,
+                      const QList<ParsedTransaction*>& transactions) {
+    const ParsedTransaction& t = *row.transaction;
+    if (t.amount() == 0)
+        return false;
+    const QString s = memoAndCheck(t);
+    return !isBalanceLineWithoutOwnDate(s, row, columns) && !isNonTransactionText(s) &&
+           !isTextlessWithBorrowedDate(s, row) &&
+           !repeatsEarlierTransaction(table, t, transactions) && !hasNoDate(t) &&
+           !isSummaryWithBothAmounts(s, t);
+}
+
+// ---- Finishing a kept transaction -------------------------------------------------------------
+
+void applyTransactionType(ParsedTransaction& t) {
+    if (t.transactionType() == 1)
+        t.setAmount(-std::fabs(t.amount()));
+    else if (t.transactionType() == 2)
+        t.setAmount(std::fabs(t.amount()));
+}
+
+void moveTransTypeIntoMemo(ParsedTransaction& t) {
+    if (t.transType().isEmpty())
+        return;
+    t.setRawMemo((t.rawMemo() + u' ' + t.transType()).trimmed());
+    t.setTransType(QString());
+}
+
+// The same day and month in `year`; 29 February becomes 28 February in a year without it.
+double inYear(double date, int year) {
+    const QDate day = DayNumber::toDate(date);
+    const int lastDay = QDate(year, day.month(), 1).daysInMonth();
+    const QDate moved(year, day.month(), std::min(day.day(), lastDay));
+    return DayNumber::fromDate(moved) + (date - std::floor(date));
+}
+
+// Rows of a period that runs across a new year print no year: the month decides which of the
+// period's two years the row belongs to.
+void moveIntoStatementPeriod(const CompleteTable& table, ParsedTransaction& t) {
+    if (table.fromDate <= 0 || table.toDate <= 0)
+        return;
+    const QDate from = DayNumber::toDate(table.fromDate);
+    const QDate to = DayNumber::toDate(table.toDate);
+    const QDate date = DayNumber::toDate(t.date());
+    if (!from.isValid() || !to.isValid() || !date.isValid())
+        return;
+    if (date.month() >= from.month())
+        t.setDate(inYear(t.date(), from.year()));
+    if (to.month() >= date.month())
+        t.setDate(inYear(t.date(), to.year()));
+}
+
+void useCheckNumberAsMemo(ParsedTransaction& t) {
+    if (t.rawMemo().isEmpty() && !t.checkNum().isEmpty())
+        t.setRawMemo(QStringLiteral("Check #") + t.checkNum());
+}
+
+void finishTransaction(const CompleteTable& table, ParsedTransaction& t) {
+    applyTransactionType(t);
+    moveTransTypeIntoMemo(t);
+    moveIntoStatementPeriod(table, t);
+    useCheckNumberAsMemo(t);
+}
+
+// ---- Rows and tables --------------------------------------------------------------------------
+
+// A row with a memo but no money continues the description of the transaction above it.
+void extendContinuedMemo(ParsedTransaction* kept, const ParsedTransaction& t) {
+    if (kept && t.amount() == 0 && t.date() > 0 && !t.rawMemo().isEmpty())
+        kept->setRawMemo(kept->rawMemo() + u' ' + t.rawMemo());
+}
+
+void writeRepeatedTransaction(PendingTransaction transaction,
+                              QList<ParsedTransaction*>& transactions) {
+    if (!transaction || transaction->amount() == 0 || transaction->date() == 0)
+        return;
+    moveTransTypeIntoMemo(*transaction);
+    useCheckNumberAsMemo(*transaction);
+    transactions.append(transaction.release());
+}
+
+class TransactionWriter {
+public:
+    explicit TransactionWriter(QList<ParsedTransaction*>& transactions)
+        : m_transactions(transactions) {}
+
+    void writeTable(CompleteTable& table) {
+        if (table.skip) {
+            trace(QStringLiteral("skip"));
+            return;
+        }
+        applyBankSignRules(table);
+        TableColumns columns = findColumnRoles(table);
+        surveySigns(table, columns.first);
+        reverseCreditCardTable(table);
+        applyCheckColumn(table, columns.first);
+        ParsedTransaction* kept = nullptr;
+        for (const Line* row : table.lines) {
+            if (row)
+                writeRow(table, columns, *row, kept);
+        }
+    }
+
+private:
+    void writeRow(const CompleteTable& table, const TableColumns& columns, const Line& line,
+                  ParsedTransaction*& kept) {
+        trace(QStringLiteral("line==================================="));
+        RowReading row{newTransaction()};
+        PendingTransaction second;
+        PendingTransaction third;
+        for (std::size_t j = 0; j < line.texts.size(); ++j) {
+            const TextElement* cell = line.texts[j];
+            const int column = static_cast<int>(j);
+            if (j == 0 && readsRepeatedTransaction(columns.second, 2))
+                second = newTransaction();
+            if (j == 0 && readsRepeatedTransaction(columns.third, 5))
+                third = newTransaction();
+            if (!cell)
+                continue;
+            readCell(table, columns.first, column, *cell, row, m_previousDate);
+            if (second)
+                readRepeatedCell(table, columns.second, column, *cell, *second,
+                                 QStringLiteral("Reference2:"));
+            if (third)
+                readRepeatedCell(table, columns.third, column, *cell, *third,
+                                 QStringLiteral("Reference3:"));
+        }
+        extendContinuedMemo(kept, *row.transaction);
+        if (keepsTransaction(table, columns.first, row, m_transactions)) {
+            finishTransaction(table, *row.transaction);
+            kept = row.transaction.release();
+            m_transactions.append(kept);
+        } else {
+            trace(QStringLiteral("pt.free!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"));
+            row.transaction.reset();
+            kept = nullptr;
+        }
+        writeRepeatedTransaction(std::move(second), m_transactions);
+        writeRepeatedTransaction(std::move(third), m_transactions);
+    }
+
+    QList<ParsedTransaction*>& m_transactions;
+    // Rows without a date of their own take the last date read, also across tables.
+    double m_previousDate = 0;
+};
+
+// Cell dates are converted only now, so they follow the day/month order the statement proved.
+void adoptConfirmedDateFormat() {
+    if (DateHelper::rescanNeeded())
+        DateHelper::setConfirmedAsPreferredDateFormat();
+}
+
+} // namespace
+
+void PDFStatementParser::writeTransactions(QList<ParsedTransaction*>& transactions) {
+    adoptConfirmedDateFormat();
+    TransactionWriter writer(transactions);
+    for (const std::unique_ptr<CompleteTable>& table : completeTables) {
+        if (table)
+            writer.writeTable(*table);
+    }
+}

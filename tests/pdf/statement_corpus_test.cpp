@@ -1,0 +1,174 @@
+// The statement reader on the real statements beside the project: for every PDF with a list of
+// expected transactions, how many came out with the right date, amount and sign, how many were
+// missed and how many extra ones appeared. The figures recorded below are floors (found) and
+// ceilings (extra): the test fails when the reader gets worse, never because it got better.
+
+#include "account_registry.h"
+#include "date_helper.h"
+#include "day_number.h"
+#include "parsed_transaction.h"
+#include "pdf_statement_parser.h"
+#include "regional.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace {
+
+QString corpusPdfDir() {
+    return QStringLiteral(KELVRIK_CORPUS_DIR "/pdf");
+}
+
+struct Expected {
+    double date = 0;
+    qint64 cents = 0;
+};
+
+qint64 toCents(double amount) {
+    return std::llround(amount * 100);
+}
+
+// "date,amount,description" with ISO dates; the header line is skipped.
+std::vector<Expected> readExpected(const QString& fileName) {
+    std::vector<Expected> rows;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return rows;
+    QTextStream in(&file);
+    in.readLine();
+    while (!in.atEnd()) {
+        const QStringList fields = in.readLine().split(u',');
+        if (fields.size() < 2)
+            continue;
+        const QDate date = QDate::fromString(fields[0], Qt::ISODate);
+        rows.push_back({DayNumber::fromDate(date), toCents(fields[1].toDouble())});
+    }
+    return rows;
+}
+
+struct Score {
+    int expected = 0;
+    int found = 0;
+    int missed = 0;
+    int extra = 0;
+};
+
+Score score(const std::vector<Expected>& expected, const QList<ParsedTransaction*>& actual) {
+    std::vector<bool> used(std::size_t(actual.size()), false);
+    Score result;
+    result.expected = int(expected.size());
+    for (const Expected& row : expected) {
+        bool matched = false;
+        for (qsizetype i = 0; i < actual.size() && !matched; ++i) {
+            if (!used[std::size_t(i)] && std::floor(actual[i]->date()) == row.date &&
+                toCents(actual[i]->amount()) == row.cents) {
+                used[std::size_t(i)] = true;
+                matched = true;
+            }
+        }
+        result.found += int(matched);
+    }
+    result.missed = result.expected - result.found;
+    result.extra = int(actual.size()) - result.found;
+    return result;
+}
+
+// The year a bookkeeper sets in "Set year if missing" for a statement: the year of its last
+// transaction.
+int statementYear(const std::vector<Expected>& expected) {
+    double last = 0;
+    for (const Expected& row : expected)
+        last = std::max(last, row.date);
+    return DayNumber::toDate(last).year();
+}
+
+struct Floor {
+    int found;
+    int extra;
+};
+
+// Recorded figures per file and engine (index 0 Poppler, 1 MuPDF): found may only go up, extra
+// only down.
+const std::map<QString, std::array<Floor, 2>> kRecorded{
+    {QStringLiteral("monopoly_example_ocbc_style_credit"), {{{52, 1}, {52, 1}}}},
+    {QStringLiteral("sensible_bofa_adv_plus_checking"), {{{73, 1}, {73, 1}}}},
+    {QStringLiteral("sensible_chase_premier_plus_consolidated"), {{{20, 0}, {20, 0}}}},
+    {QStringLiteral("sensible_wellsfargo_essential_checking"), {{{82, 5}, {82, 2}}}},
+    {QStringLiteral("td_visa_2014"), {{{21, 0}, {21, 0}}}},
+    {QStringLiteral("td_visa_2016"), {{{33, 0}, {33, 0}}}},
+    {QStringLiteral("transtractor_gravytoast_fake"), {{{61, 4}, {61, 4}}}},
+    {QStringLiteral("usaa2qif_usaa_checking_2014_sample"), {{{7, 0}, {7, 0}}}},
+};
+
+const char* const kEngineNames[] = {"Poppler", "MuPDF"};
+
+class StatementCorpus : public ::testing::TestWithParam<int> {
+protected:
+    void TearDown() override {
+        AccountRegistry::destroyAll();
+        DateHelper::resetState();
+    }
+};
+
+TEST_P(StatementCorpus, FindsTheExpectedTransactions) {
+    const int engine = GetParam();
+    const QDir dir(corpusPdfDir());
+    const QStringList lists =
+        dir.entryList({QStringLiteral("*.expected.csv")}, QDir::Files, QDir::Name);
+    if (!dir.exists() || lists.isEmpty())
+        GTEST_SKIP() << "no corpus at " << corpusPdfDir().toStdString();
+
+    Regional::setCurrent(Regional::usEnglish());
+    Score total;
+    std::printf("\n%-8s %-42s %8s %6s %6s %6s\n", kEngineNames[engine], "statement", "expected",
+                "found", "missed", "extra");
+    for (const QString& list : lists) {
+        const QString base = list.chopped(int(QStringLiteral(".expected.csv").size()));
+        SCOPED_TRACE(base.toStdString());
+        const std::vector<Expected> expected = readExpected(dir.filePath(list));
+        DateHelper::resetState();
+        const int year = statementYear(expected);
+        DateHelper::setCurrentYear(year);
+        DateHelper::setDefaultYear(year);
+
+        QList<ParsedTransaction*> found;
+        PDFStatementParser parser(engine);
+        ASSERT_NO_THROW(parser.parse(dir.filePath(base + QStringLiteral(".pdf")), found,
+                                     [] { return std::optional<QString>(); }));
+        const Score s = score(expected, found);
+        AccountRegistry::destroyAll();
+
+        std::printf("%-8s %-42s %8d %6d %6d %6d\n", "", qPrintable(base), s.expected, s.found,
+                    s.missed, s.extra);
+        total.expected += s.expected;
+        total.found += s.found;
+        total.missed += s.missed;
+        total.extra += s.extra;
+        const auto recorded = kRecorded.find(base);
+        if (recorded != kRecorded.end()) {
+            EXPECT_GE(s.found, recorded->second[std::size_t(engine)].found);
+            EXPECT_LE(s.extra, recorded->second[std::size_t(engine)].extra);
+        }
+    }
+    std::printf("%-8s %-42s %8d %6d %6d %6d\n", "", "total", total.expected, total.found,
+                total.missed, total.extra);
+}
+
+std::string engineName(const ::testing::TestParamInfo<int>& row) {
+    return kEngineNames[row.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StatementCorpus, ::testing::Values(0, 1), engineName);
+
+} // namespace

@@ -1,0 +1,256 @@
+// Whole statements written as PDF files by the test, read with both engines: the exact
+// transactions must come out.
+
+#include "account_registry.h"
+#include "date_helper.h"
+#include "day_number.h"
+#include "mini_pdf.h"
+#include "parsed_transaction.h"
+#include "pdf_statement_parser.h"
+#include "qt_printers.h"
+#include "regional.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Text {
+    double x;
+    double y;
+    const char* text;
+};
+
+struct Transaction {
+    const char* date; // ISO
+    double amount;
+    // A part of the memo (empty: not checked).
+    const char* memo;
+};
+
+struct Statement {
+    const char* name;
+    int year; // "Set year if missing:"
+    std::vector<std::vector<Text>> pages;
+    std::vector<Transaction> expected;
+};
+
+// A row of cells at one height.
+std::vector<Text> row(double y, std::initializer_list<std::pair<double, const char*>> cells) {
+    std::vector<Text> texts;
+    for (const auto& [x, text] : cells)
+        texts.push_back({x, y, text});
+    return texts;
+}
+
+void append(std::vector<Text>& page, const std::vector<Text>& texts) {
+    page.insert(page.end(), texts.begin(), texts.end());
+}
+
+// Columns of the tables below, in points.
+constexpr double kDate = 50;
+constexpr double kDescription = 110;
+constexpr double kAmount = 430;
+
+Statement bankWithSections() {
+    std::vector<Text> page;
+    append(page, row(750, {{50, "Springfield Savings Bank"}}));
+    append(page, row(735, {{50, "Checking account statement"}}));
+    append(page, row(720, {{50, "Statement period 03/01/2020 through 03/31/2020"}}));
+    append(page, row(680, {{50, "DEPOSITS AND ADDITIONS"}}));
+    append(page, row(665, {{kDate, "DATE"}, {kDescription, "DESCRIPTION"}, {kAmount, "AMOUNT"}}));
+    append(
+        page,
+        row(650, {{kDate, "03/02"}, {kDescription, "Payroll ACME CORP"}, {kAmount, "1,500.00"}}));
+    append(
+        page,
+        row(636, {{kDate, "03/16"}, {kDescription, "Payroll ACME CORP"}, {kAmount, "1,500.00"}}));
+    append(page,
+           row(620, {{kDescription, "Total Deposits and Additions"}, {kAmount, "$3,000.00"}}));
+    append(page, row(590, {{50, "CHECKS PAID"}}));
+    append(page, row(575, {{kDate, "CHECK NO"}, {kDescription, "DATE PAID"}, {kAmount, "AMOUNT"}}));
+    append(page, row(560, {{kDate, "1021"}, {kDescription, "03/05"}, {kAmount, "150.00"}}));
+    append(page, row(546, {{kDate, "1022"}, {kDescription, "03/12"}, {kAmount, "75.25"}}));
+    append(page, row(530, {{kDescription, "Total Checks Paid"}, {kAmount, "$225.25"}}));
+    append(page, row(500, {{50, "WITHDRAWALS"}}));
+    append(page, row(485, {{kDate, "DATE"}, {kDescription, "DESCRIPTION"}, {kAmount, "AMOUNT"}}));
+    append(page, row(470, {{kDate, "03/07"},
+                           {kDescription, "Card purchase CORNER GROCER"},
+                           {kAmount, "54.10"}}));
+    append(page, row(456, {{kDate, "03/20"},
+                           {kDescription, "Online transfer to savings"},
+                           {kAmount, "200.00"}}));
+    append(page, row(440, {{kDescription, "Total Withdrawals"}, {kAmount, "$254.10"}}));
+    return {"BankWithSections",
+            2020,
+            {page},
+            {{"2020-03-02", 1500.00, "Payroll ACME CORP"},
+             {"2020-03-16", 1500.00, "Payroll ACME CORP"},
+             {"2020-03-05", -150.00, ""},
+             {"2020-03-12", -75.25, ""},
+             {"2020-03-07", -54.10, "CORNER GROCER"},
+             {"2020-03-20", -200.00, "transfer to savings"}}};
+}
+
+Statement creditCardSignedAmounts() {
+    std::vector<Text> page;
+    append(page, row(750, {{50, "Example Rewards Credit Card"}}));
+    append(page, row(735, {{50, "Statement closing 04/05/2021"}}));
+    append(page, row(690, {{50, "TRANSACTIONS"}}));
+    append(page,
+           row(675, {{kDate, "Trans Date"}, {kDescription, "Description"}, {kAmount, "Amount"}}));
+    append(page,
+           row(660,
+               {{kDate, "03/08"}, {kDescription, "COFFEE HOUSE PORTLAND OR"}, {kAmount, "4.50"}}));
+    append(page,
+           row(646, {{kDate, "03/12"}, {kDescription, "PAYMENT THANK YOU"}, {kAmount, "-250.00"}}));
+    append(page,
+           row(632,
+               {{kDate, "03/21"}, {kDescription, "BOOK STORE 1123 SALEM OR"}, {kAmount, "31.99"}}));
+    return {"CreditCardSignedAmounts",
+            2021,
+            {page},
+            {{"2021-03-08", -4.50, "COFFEE HOUSE"},
+             {"2021-03-12", 250.00, "PAYMENT THANK YOU"},
+             {"2021-03-21", -31.99, "BOOK STORE"}}};
+}
+
+Statement separateColumnsWrapped() {
+    std::vector<Text> page;
+    append(page, row(750, {{50, "Riverside Credit Union"}}));
+    append(page, row(735, {{50, "Everyday Checking"}}));
+    append(page, row(690, {{50, "Date"},
+                           {100, "Description"},
+                           {330, "Withdrawals"},
+                           {410, "Deposits"},
+                           {490, "Balance"}}));
+    append(
+        page,
+        row(675,
+            {{50, "05/03"}, {100, "POS PURCHASE GREEN GROCERY"}, {340, "45.00"}, {495, "955.00"}}));
+    append(page, row(664, {{100, "STORE 123 SPRINGFIELD"}}));
+    append(
+        page,
+        row(650,
+            {{50, "05/05"}, {100, "DIRECT DEPOSIT ACME"}, {415, "1,200.00"}, {495, "2,155.00"}}));
+    append(page, row(639, {{100, "PAYROLL MAY"}}));
+    append(page,
+           row(625, {{50, "05/09"}, {100, "ATM WITHDRAWAL"}, {340, "60.00"}, {495, "2,095.00"}}));
+    return {"SeparateColumnsWrapped",
+            2022,
+            {page},
+            {{"2022-05-03", -45.00, "STORE 123 SPRINGFIELD"},
+             {"2022-05-05", 1200.00, "PAYROLL MAY"},
+             {"2022-05-09", -60.00, "ATM WITHDRAWAL"}}};
+}
+
+Statement periodAcrossNewYear() {
+    std::vector<Text> page;
+    append(page, row(750, {{50, "Lakeside Bank"}}));
+    append(page, row(735, {{50, "Checking statement"}}));
+    append(page,
+           row(720,
+               {{50, "Statement period"}, {150, "12/15/2019"}, {210, "to"}, {230, "01/14/2020"}}));
+    append(page, row(680, {{kDate, "DATE"},
+                           {kDescription, "DESCRIPTION"},
+                           {kAmount, "AMOUNT"},
+                           {500, "BALANCE"}}));
+    append(page, row(665, {{kDate, "12/20"},
+                           {kDescription, "Holiday market"},
+                           {kAmount, "-80.00"},
+                           {500, "920.00"}}));
+    append(page, row(651, {{kDate, "12/31"},
+                           {kDescription, "Interest paid"},
+                           {kAmount, "1.25"},
+                           {500, "921.25"}}));
+    append(page, row(637, {{kDate, "01/05"},
+                           {kDescription, "Rent January"},
+                           {kAmount, "-700.00"},
+                           {500, "221.25"}}));
+    return {"PeriodAcrossNewYear",
+            2020,
+            {page},
+            {{"2019-12-20", -80.00, "Holiday market"},
+             {"2019-12-31", 1.25, "Interest paid"},
+             {"2020-01-05", -700.00, "Rent January"}}};
+}
+
+QByteArray toPdf(const Statement& statement) {
+    std::vector<MiniPdf::Page> pages;
+    for (const std::vector<Text>& texts : statement.pages) {
+        MiniPdf::Page page;
+        for (const Text& t : texts)
+            page.content += MiniPdf::text(t.x, t.y, t.text, 9);
+        pages.push_back(page);
+    }
+    return MiniPdf::document(pages);
+}
+
+struct Case {
+    Statement statement;
+    int engine;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.statement.name << "/" << c.engine;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    return std::string(info.param.statement.name) + (info.param.engine == 0 ? "Poppler" : "MuPDF");
+}
+
+std::vector<Case> cases() {
+    std::vector<Case> all;
+    for (Statement (*make)() :
+         {bankWithSections, creditCardSignedAmounts, separateColumnsWrapped, periodAcrossNewYear}) {
+        for (int engine : {0, 1})
+            all.push_back({make(), engine});
+    }
+    return all;
+}
+
+class StatementEndToEnd : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        Regional::setCurrent(Regional::usEnglish());
+        DateHelper::resetState();
+    }
+    void TearDown() override {
+        AccountRegistry::destroyAll();
+        DateHelper::resetState();
+    }
+};
+
+TEST_P(StatementEndToEnd, ReadsTheExactTransactions) {
+    const Statement& statement = GetParam().statement;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("statement.pdf"));
+    ASSERT_TRUE(MiniPdf::writeFile(file, toPdf(statement)));
+    DateHelper::setCurrentYear(statement.year);
+    DateHelper::setDefaultYear(statement.year);
+
+    QList<ParsedTransaction*> found;
+    PDFStatementParser parser(GetParam().engine);
+    ASSERT_TRUE(parser.parse(file, found, [] { return std::optional<QString>(); }));
+
+    ASSERT_EQ(found.size(), qsizetype(statement.expected.size()));
+    for (std::size_t i = 0; i < statement.expected.size(); ++i) {
+        const Transaction& want = statement.expected[i];
+        const ParsedTransaction& got = *found[qsizetype(i)];
+        SCOPED_TRACE(want.date);
+        EXPECT_EQ(DayNumber::toDate(got.date()), QDate::fromString(want.date, Qt::ISODate));
+        EXPECT_NEAR(got.amount(), want.amount, 0.001);
+        EXPECT_TRUE(got.rawMemo().contains(QString::fromUtf8(want.memo)))
+            << got.rawMemo().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, StatementEndToEnd, ::testing::ValuesIn(cases()), caseName);
+
+} // namespace
