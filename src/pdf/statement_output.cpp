@@ -317,10 +317,27 @@ TableColumns findColumnRoles(const CompleteTable& table) {
 
 // ---- Table flags ------------------------------------------------------------------------------
 
-const TextElement* cellAt(const Line& row, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= row.texts.size())
+// The column of a row's cell: the caption it was assigned to, or its position when it has
+// none. Cells made for a header whose captions span several rows can sort into another order
+// than their captions, so the assignment is what counts.
+int columnOf(const CompleteTable& table, const TextElement& cell, std::size_t position) {
+    if (cell.headerElement) {
+        const auto& captions = table.header.texts;
+        const auto found = std::find(captions.begin(), captions.end(), cell.headerElement);
+        if (found != captions.end())
+            return static_cast<int>(found - captions.begin());
+    }
+    return static_cast<int>(position);
+}
+
+const TextElement* cellAt(const CompleteTable& table, const Line& row, int index) {
+    if (index < 0)
         return nullptr;
-    return row.texts[static_cast<std::size_t>(index)];
+    for (std::size_t j = 0; j < row.texts.size(); ++j) {
+        if (row.texts[j] && columnOf(table, *row.texts[j], j) == index)
+            return row.texts[j];
+    }
+    return nullptr;
 }
 
 void applyBankSignRules(CompleteTable& table) {
@@ -334,7 +351,7 @@ void applyBankSignRules(CompleteTable& table) {
 // A table whose amounts carry both signs lists all activity, whatever its section said.
 void surveySigns(CompleteTable& table, const ColumnSet& columns) {
     for (const Line* row : table.lines) {
-        const TextElement* cell = row ? cellAt(*row, columns[Role::Amount]) : nullptr;
+        const TextElement* cell = row ? cellAt(table, *row, columns[Role::Amount]) : nullptr;
         // An amount marked "CR" is a credit in a table of unsigned amounts, not a sign of its
         // own: it leaves the table's money flags alone.
         if (!cell || !cell->isAmount() || upperKeepLength(cell->value()).contains(u"CR"))
@@ -708,13 +725,13 @@ private:
         PendingTransaction third;
         for (std::size_t j = 0; j < line.texts.size(); ++j) {
             const TextElement* cell = line.texts[j];
-            const int column = static_cast<int>(j);
             if (j == 0 && readsRepeatedTransaction(columns.second, 2))
                 second = newTransaction();
             if (j == 0 && readsRepeatedTransaction(columns.third, 5))
                 third = newTransaction();
             if (!cell)
                 continue;
+            const int column = columnOf(table, *cell, j);
             readCell(table, columns.first, column, *cell, row, m_previousDate);
             if (second)
                 readRepeatedCell(table, columns.second, column, *cell, *second,

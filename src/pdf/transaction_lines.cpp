@@ -458,6 +458,8 @@ private:
         const bool sign = n->value() == u"-" || equals(n->value(), trailingSignWords());
         if (!sign || !(n->top == m_q->top || startsInside(*n, *m_q)))
             return;
+        // The mark goes with the join, but the table still learns that it holds credits.
+        m_creditMarkJoined = m_creditMarkJoined || upperKeepLength(n->value()) == u"CR";
         m_q->setValue(u'-' + m_q->value());
         m_page.removeText(m_p + 1);
     }
@@ -688,7 +690,7 @@ private:
         if (m_row.amountText == nullptr)
             return;
         const QString amount = upperKeepLength(m_row.amountText->value());
-        if (amount.contains(u"CR"))
+        if (amount.contains(u"CR") || m_creditMarkJoined)
             m_table.credits = true;
         else if (amount.contains(u"DR"))
             m_table.debits = true;
@@ -708,6 +710,7 @@ private:
     bool m_twoDates = false;
     bool m_amountSeen = false;
     bool m_twoAmounts = false;
+    bool m_creditMarkJoined = false;
 };
 
 // ---------------------------------------------------------------------------------------------

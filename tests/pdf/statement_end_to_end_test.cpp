@@ -74,7 +74,7 @@ Statement bankWithSections() {
     append(page,
            row(620, {{kDescription, "Total Deposits and Additions"}, {kAmount, "$3,000.00"}}));
     append(page, row(590, {{50, "CHECKS PAID"}}));
-    append(page, row(575, {{kDate, "CHECK NO"}, {kDescription, "DATE PAID"}, {kAmount, "AMOUNT"}}));
+    append(page, row(575, {{kDate, "NUMBER"}, {kDescription, "DATE PAID"}, {kAmount, "AMOUNT"}}));
     append(page, row(560, {{kDate, "1021"}, {kDescription, "03/05"}, {kAmount, "150.00"}}));
     append(page, row(546, {{kDate, "1022"}, {kDescription, "03/12"}, {kAmount, "75.25"}}));
     append(page, row(530, {{kDescription, "Total Checks Paid"}, {kAmount, "$225.25"}}));
@@ -92,8 +92,8 @@ Statement bankWithSections() {
             {page},
             {{"2020-03-02", 1500.00, "Payroll ACME CORP"},
              {"2020-03-16", 1500.00, "Payroll ACME CORP"},
-             {"2020-03-05", -150.00, ""},
-             {"2020-03-12", -75.25, ""},
+             {"2020-03-05", -150.00, "Check #1021"},
+             {"2020-03-12", -75.25, "Check #1022"},
              {"2020-03-07", -54.10, "CORNER GROCER"},
              {"2020-03-20", -200.00, "transfer to savings"}}};
 }

@@ -556,3 +556,24 @@ TEST_F(StatementOutput, RowsShorterThanTheHeaderLackTheirLastCells) {
 }
 
 } // namespace
+
+namespace {
+
+// A cell assigned to a caption is read under that caption even where the row's order differs
+// from the header's (captions printed over several rows sort differently from the cells).
+TEST_F(StatementOutput, CellsAreReadUnderTheCaptionTheyWereAssignedTo) {
+    PDFStatementParser parser;
+    addTable(parser, {.captions = {u"Date", u"Description", u"Amount"},
+                      .rows = {{u"SHOP", u"03/02/2019", u"-5.00"}}});
+    CompleteTable& table = *parser.completeTables.back();
+    Line& row = *table.lines.front();
+    row.texts[0]->headerElement = table.header.texts[1];
+    row.texts[1]->headerElement = table.header.texts[0];
+    row.texts[2]->headerElement = table.header.texts[2];
+    QList<ParsedTransaction*> transactions;
+    parser.writeTransactions(transactions);
+    ASSERT_EQ(transactions.size(), 1);
+    expectTransaction(*transactions[0], {.date = u"2019-03-02", .amount = -5, .memo = u"SHOP"});
+}
+
+} // namespace

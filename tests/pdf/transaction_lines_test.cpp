@@ -502,7 +502,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "45.10"}),
     caseName<SignCase>);
 
-TEST_F(FindLine, TrailingCreditMarkIsRemovedFromThePage) {
+TEST_F(FindLine, TrailingCreditMarkBecomesAMinusAndMarksTheTableAsCredits) {
     addHeader(kDateDescriptionAmount);
     TextElement* first = add(u"12/15", 50, 50);
     add(u"PAYMENT", 200, 70);
@@ -516,6 +516,8 @@ TEST_F(FindLine, TrailingCreditMarkIsRemovedFromThePage) {
     EXPECT_FALSE(valuesOf(page.texts).contains(QStringLiteral("CR")));
     EXPECT_DOUBLE_EQ(row->texts[2]->amountValue(), -45.10);
     EXPECT_EQ(ifirst, int(page.texts.size()) - 1);
+    EXPECT_TRUE(table.credits);
+    EXPECT_FALSE(table.debits);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -68,6 +68,23 @@ QString charText(int code) {
     return QString::fromUcs4(&c, 1);
 }
 
+// Share of the type size above and below the baseline that a character's box covers.
+constexpr float kAscent = 0.75f;
+constexpr float kDescent = 0.2f;
+
+// A character's box: its horizontal extent as MuPDF reports it, and vertically the type size
+// around the baseline. MuPDF's own boxes reach from the font's ascender to its descender, some
+// 1.4 times the type size, so the boxes of consecutive lines of a tightly set statement would
+// overlap and the lines would read as one row.
+fz_rect typeSizeBox(const fz_stext_char& c) {
+    fz_rect box = fz_rect_from_quad(c.quad);
+    if (c.size <= 0 || c.quad.ul.y != c.quad.ur.y)
+        return box; // turned text keeps its box
+    box.y0 = c.origin.y - kAscent * c.size;
+    box.y1 = c.origin.y + kDescent * c.size;
+    return box;
+}
+
 // The lines of a structured-text page as runs, in points measured from the page's top-left
 // corner horizontally and from its bottom edge upwards.
 std::vector<TextRun> readRuns(const fz_stext_page& page, const fz_rect& bounds) {
@@ -80,12 +97,15 @@ std::vector<TextRun> readRuns(const fz_stext_page& page, const fz_rect& bounds) 
             continue;
         for (const fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
             TextRun run;
-            run.rect = toRect(line->bbox);
+            fz_rect lineBox = fz_empty_rect;
             for (const fz_stext_char* c = line->first_char; c; c = c->next) {
-                RunChar runChar{charText(c->c), toRect(fz_rect_from_quad(c->quad))};
+                const fz_rect box = typeSizeBox(*c);
+                lineBox = fz_union_rect(lineBox, box);
+                RunChar runChar{charText(c->c), toRect(box)};
                 run.text += runChar.text;
                 run.chars.push_back(std::move(runChar));
             }
+            run.rect = toRect(fz_is_empty_rect(lineBox) ? line->bbox : lineBox);
             runs.push_back(std::move(run));
         }
     }
