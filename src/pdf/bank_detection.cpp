@@ -2,6 +2,7 @@
 
 #include "diagnostic_trace.h"
 #include "match_helper.h"
+#include "statement_rules.h"
 #include "statement_run_state.h"
 #include "text_case.h"
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using namespace StatementRules;
 
 enum class MatchMode { Contains, StartsWith, Equals };
 
@@ -96,10 +99,6 @@ const QString& bankAccountWords() {
         R"("Cheque Acc","Gold Business Account","Bank Charges","SAVINGSACCOUNT","DOCUMENTO",)"
         R"("PLATIMUN BUSINESS CHECKING")");
     return list;
-}
-
-bool contains(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, false, false);
 }
 
 bool matches(const QString& s, const BankRule& rule) {

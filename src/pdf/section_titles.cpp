@@ -3,6 +3,7 @@
 #include "diagnostic_trace.h"
 #include "match_helper.h"
 #include "parser_commons.h"
+#include "statement_rules.h"
 #include "statement_run_state.h"
 #include "statement_vocabulary.h"
 
@@ -10,6 +11,8 @@
 #include <initializer_list>
 
 namespace {
+
+using namespace StatementRules;
 
 using namespace StatementVocabulary;
 
@@ -42,29 +45,8 @@ const QString& checkImagesTitle() {
     return list;
 }
 
-bool startsWith(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, false, true);
-}
-
-bool contains(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, false, false);
-}
-
-bool equals(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, true, false);
-}
-
 bool hasNoRatesOrTransit(const QString& s) {
     return !contains(s, QStringLiteral(R"("RATES","TRANSIT")"));
-}
-
-bool hasDigit(const QString& s) {
-    return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-bool bankIs(std::initializer_list<int> codes) {
-    const int bank = StatementRun::state().bankCode;
-    return std::find(codes.begin(), codes.end(), bank) != codes.end();
 }
 
 bool headerMatchSure(const TextElement* t, const TextElement* tnext, const QString& lastHeader) {

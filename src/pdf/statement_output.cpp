@@ -9,6 +9,7 @@
 #include "parsed_account.h"
 #include "parsed_transaction.h"
 #include "parser_commons.h"
+#include "statement_rules.h"
 #include "statement_run_state.h"
 #include "statement_vocabulary.h"
 #include "text_case.h"
@@ -24,6 +25,8 @@
 #include <span>
 
 namespace {
+
+using namespace StatementRules;
 
 using namespace StatementVocabulary;
 
@@ -77,28 +80,12 @@ const QString& summarySectionExceptions() {
     return list;
 }
 
-bool contains(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, false, false);
-}
-
-bool startsWith(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, false, true);
-}
-
-bool equals(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, true, false);
-}
-
 bool isCreditCardStatement() {
     return StatementRun::state().statementType == StatementRun::kCreditCard;
 }
 
 bool isBankAccountStatement() {
     return StatementRun::state().statementType == StatementRun::kBankAccount;
-}
-
-void trace(const QString& message) {
-    DiagnosticTrace::write(message);
 }
 
 QString formatAmount(double value) {

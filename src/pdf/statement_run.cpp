@@ -4,6 +4,7 @@
 #include "diagnostic_trace.h"
 #include "element_comparers.h"
 #include "match_helper.h"
+#include "statement_rules.h"
 #include "statement_run_state.h"
 #include "statement_vocabulary.h"
 #include "text_case.h"
@@ -15,31 +16,12 @@
 
 namespace {
 
+using namespace StatementRules;
+
 using namespace StatementVocabulary;
 
 // A date more than this many days after another one makes the two a period, not two rows.
 constexpr double kPeriodDays = 20;
-
-bool bankIs(std::initializer_list<int> codes) {
-    const int bank = StatementRun::state().bankCode;
-    return std::find(codes.begin(), codes.end(), bank) != codes.end();
-}
-
-int bankCode() {
-    return StatementRun::state().bankCode;
-}
-
-bool contains(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, false, false);
-}
-
-bool startsWith(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, false, true);
-}
-
-bool equals(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, true, false);
-}
 
 // The keyword list of one literal word.
 QString quoted(const QString& word) {
@@ -69,10 +51,6 @@ bool isDayNumber(const QString& text) {
     return text.size() <= 2 && ok && day >= 1 && day <= 31;
 }
 
-bool hasDigit(const QString& text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 bool onlyDots(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'.'; });
 }
@@ -93,10 +71,6 @@ void appendNextKeepingBox(Page& page, int index) {
     TextElement& f = *page.texts[index];
     setText(f, f.value() + u' ' + page.texts[index + 1]->value());
     page.removeText(index + 1);
-}
-
-void trace(const QString& text) {
-    DiagnosticTrace::write(text);
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 #include "diagnostic_trace.h"
 #include "match_helper.h"
 #include "recognition_text.h"
+#include "statement_rules.h"
 #include "statement_run_state.h"
 #include "statement_vocabulary.h"
 
 #include <optional>
 
 namespace {
+
+using namespace StatementRules;
 
 // A dated row counts for the year only when its year lies this close before the clock's.
 constexpr int kRecentYears = 5;
@@ -26,10 +29,6 @@ const QString& yearPhraseWords() {
 
 int yearOf(double day) {
     return day > 0 ? DayNumber::toDate(day).year() : 0;
-}
-
-bool contains(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, false, false);
 }
 
 // A year the statement may be from: a plausible calendar year, not after the current year, and

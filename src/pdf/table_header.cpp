@@ -3,6 +3,7 @@
 #include "diagnostic_trace.h"
 #include "element_comparers.h"
 #include "match_helper.h"
+#include "statement_rules.h"
 #include "statement_run_state.h"
 #include "statement_vocabulary.h"
 #include "text_case.h"
@@ -13,6 +14,8 @@
 #include <initializer_list>
 
 namespace {
+
+using namespace StatementRules;
 
 using namespace StatementVocabulary;
 
@@ -26,30 +29,6 @@ constexpr char16_t kAccentedTailCode = 200;
 // Neighbours whose tops differ by less than this stand on one row.
 constexpr int kSameRowTolerance = 2;
 
-bool contains(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, false, false);
-}
-
-bool startsWith(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, false, true);
-}
-
-bool equals(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, true, false);
-}
-
-int bankCode() {
-    return StatementRun::state().bankCode;
-}
-
-bool bankIs(std::initializer_list<int> codes) {
-    return std::find(codes.begin(), codes.end(), bankCode()) != codes.end();
-}
-
-void trace(const QString& message) {
-    DiagnosticTrace::write(message);
-}
-
 bool isOneOf(const QString& s, std::initializer_list<QStringView> words) {
     return std::find(words.begin(), words.end(), QStringView(s)) != words.end();
 }
@@ -57,10 +36,6 @@ bool isOneOf(const QString& s, std::initializer_list<QStringView> words) {
 QString withoutSpaces(QString s) {
     s.remove(u' ');
     return s;
-}
-
-bool hasDigit(const QString& s) {
-    return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
 }
 
 QString joinLists(std::initializer_list<const QString*> lists) {

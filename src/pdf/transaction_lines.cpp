@@ -6,6 +6,7 @@
 #include "match_helper.h"
 #include "page.h"
 #include "recognition_text.h"
+#include "statement_rules.h"
 #include "statement_run_state.h"
 #include "statement_vocabulary.h"
 #include "text_case.h"
@@ -19,27 +20,9 @@
 
 namespace {
 
+using namespace StatementRules;
+
 using namespace StatementVocabulary;
-
-bool contains(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, false, false);
-}
-
-bool startsWith(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, false, true);
-}
-
-bool equals(const QString& s, const QString& list) {
-    return MatchHelper::match(s, list, true, false);
-}
-
-int bankCode() {
-    return StatementRun::state().bankCode;
-}
-
-void trace(const QString& text) {
-    DiagnosticTrace::write(text);
-}
 
 // A cash-back amount printed apart from its purchase.
 const QString& cashbackWord() {
