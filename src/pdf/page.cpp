@@ -167,7 +167,8 @@ void Page::breakIt(TextElement* t, int tIndex, Page& page) {
         t->width -= w;
     }
     if (!words.isEmpty()) {
-        t->setValue(words.first());
+        if (words.first() != t->value())
+            t->setValue(words.first());
         t->width = int(words.first().size()) * fullWidth / fullLength;
     }
 }
@@ -189,7 +190,8 @@ void Page::breakHeader(TextElement* t, int tIndex, Page& page) {
         t->width = (fullLength - wordLength - 1) * fullWidth / fullLength;
     }
     if (!words.isEmpty()) {
-        t->setValue(words.first());
+        if (words.first() != t->value())
+            t->setValue(words.first());
         t->width = int(words.first().size()) * fullWidth / fullLength;
     }
 }

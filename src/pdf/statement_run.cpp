@@ -109,8 +109,10 @@ void dropPageNoise(PDFStatementParser& parser, Page& page) {
 
 // "_" and "|" are drawn rules, not text. False when nothing is left of the element.
 bool clearRules(TextElement& f) {
-    setText(f, QString(f.value()).replace(u'_', u' '));
-    setText(f, QString(f.value()).replace(u'|', u' '));
+    for (const QChar rule : {QChar(u'_'), QChar(u'|')}) {
+        if (f.value().contains(rule))
+            setText(f, QString(f.value()).replace(rule, u' '));
+    }
     return !f.value().isEmpty();
 }
 

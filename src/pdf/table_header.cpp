@@ -8,6 +8,8 @@
 #include "statement_vocabulary.h"
 #include "text_case.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -895,17 +897,47 @@ int CompleteTable::headerMap() const {
     return map;
 }
 
-bool CompleteTable::isDateColumn(const QString& s) {
+namespace {
+
+// What a caption text names never changes, and rows ask it of the same few captions again and
+// again: the answers are kept per text (a statement has few distinct captions; the bound only
+// keeps odd input from growing the store without end).
+template <typename Test>
+bool rememberedAnswer(QHash<QString, bool>& answers, const QString& s, Test test) {
+    constexpr qsizetype kMaxRemembered = 4096;
+    const auto found = answers.constFind(s);
+    if (found != answers.cend())
+        return found.value();
+    if (answers.size() >= kMaxRemembered)
+        answers.clear();
+    const bool answer = test(s);
+    answers.insert(s, answer);
+    return answer;
+}
+
+bool namesDateColumn(const QString& s) {
     return (equals(s, dateCaptions()) || startsWith(s, shortDateCaptions()) ||
             contains(s, exactDateCaptions())) &&
            !contains(s, referenceCaptions()) && !contains(s, descriptionCaptions());
 }
 
-bool CompleteTable::isAmountColumn(const QString& s) {
+bool namesAmountColumn(const QString& s) {
     return (contains(s, debitCaptions()) || contains(s, creditCaptions()) ||
             contains(s, amountCaptions()) || contains(s, balanceCaptions())) &&
            !contains(s, descriptionCaptions()) && !contains(s, referenceCaptions()) &&
-           !isDateColumn(s);
+           !CompleteTable::isDateColumn(s);
+}
+
+} // namespace
+
+bool CompleteTable::isDateColumn(const QString& s) {
+    static QHash<QString, bool> answers;
+    return rememberedAnswer(answers, s, namesDateColumn);
+}
+
+bool CompleteTable::isAmountColumn(const QString& s) {
+    static QHash<QString, bool> answers;
+    return rememberedAnswer(answers, s, namesAmountColumn);
 }
 
 TextElement* CompleteTable::memoColumn() const {

@@ -24,10 +24,16 @@ bool hasCompactDateLength(const QString& s) {
     return s.size() == 5 || s.size() == 7 || s.size() == 9;
 }
 
+// Every date and every amount holds a digit; words (most of a statement) are ruled out before
+// the costly readings.
+bool hasDigit(const QString& s) {
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
+}
+
 // The date shape test beyond DateHelper: a date text needs a separator, two dots or a compact
 // length without decimal marks, and never a currency sign.
 bool readsAsDate(const QString& s) {
-    if (!DateHelper::isDate(s) || s.contains(u'$'))
+    if (!hasDigit(s) || !DateHelper::isDate(s) || s.contains(u'$'))
         return false;
     return hasTwoDots(s) || s.contains(u'/') || s.contains(u'-') || s.contains(u' ') ||
            (hasCompactDateLength(s) && !s.contains(u',') && !s.contains(u'.'));
@@ -35,7 +41,7 @@ bool readsAsDate(const QString& s) {
 
 // An amount, or an amount after one leading character such as an opening parenthesis.
 bool readsAsAmount(const QString& s) {
-    return AmountHelper::isAmount(s) || AmountHelper::isAmount(s.mid(1));
+    return hasDigit(s) && (AmountHelper::isAmount(s) || AmountHelper::isAmount(s.mid(1)));
 }
 
 // Whether up to two characters after the first separator read as an integer of at least 0.
@@ -49,11 +55,11 @@ bool hasDecimalsAfter(const QString& s, QChar separator) {
 }
 
 bool acceptsDate(const QString& s) {
-    return TextElement::checkIfDate(s);
+    return hasDigit(s) && TextElement::checkIfDate(s);
 }
 
 bool acceptsAmount(const QString& s) {
-    return AmountHelper::isAmount(s);
+    return hasDigit(s) && AmountHelper::isAmount(s);
 }
 
 } // namespace
@@ -87,6 +93,13 @@ void TextElement::setValue(const QString& value) {
         m_elementType = TextElementType::Text;
     }
     m_value = s;
+    m_isAmount.reset();
+}
+
+bool TextElement::isAmount() const {
+    if (!m_isAmount)
+        m_isAmount = checkIfAmount(m_value);
+    return *m_isAmount;
 }
 
 int TextElement::middle() const {
@@ -143,13 +156,13 @@ QString TextElement::elementTypeAsString() const {
 }
 
 bool TextElement::checkIfAmount(const QString& s) {
-    if (!AmountHelper::isAmount(s))
+    if (!hasDigit(s) || !AmountHelper::isAmount(s))
         return false;
     return hasDecimalsAfter(s, u'.') || hasDecimalsAfter(s, u',');
 }
 
 bool TextElement::checkIfDate(const QString& s) {
-    return DateHelper::isDate(s, false);
+    return hasDigit(s) && DateHelper::isDate(s, false);
 }
 
 bool TextElement::checkIfNumber(const QString& s) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // A rectangle as a PDF engine reports it, in PDF points with y growing upwards.
 using PDFRect = RawRect;
 
@@ -46,7 +48,7 @@ public:
 
     bool isText() const { return m_elementType == TextElementType::Text; }
     bool isDate() const { return m_elementType == TextElementType::Date; }
-    bool isAmount() const { return checkIfAmount(m_value); }
+    bool isAmount() const;
     // A number without decimals, or a text that reads as a positive integer once "^" and "*"
     // are dropped (a check or reference number).
     bool isWholeNumber() const;
@@ -99,4 +101,6 @@ private:
     int m_year = 0;
     bool m_isArtificial = false;
     TextElementType m_elementType = TextElementType::Null;
+    // isAmount() of the current value, once asked: the rules ask it many times per element.
+    mutable std::optional<bool> m_isAmount;
 };

@@ -327,7 +327,8 @@ private:
     Step breakText() {
         if (!m_q->isText())
             return Step::nextRule;
-        if (contains(m_q->value(), headerCaptions()) && !m_q->value().contains(u' ')) {
+        if (m_q->value().contains(u'.') && !m_q->value().contains(u' ') &&
+            contains(m_q->value(), headerCaptions())) {
             QString spaced = m_q->value();
             spaced.replace(u'.', u' ');
             m_q->setValue(spaced);

@@ -18,16 +18,44 @@ const QString kPaymentUnderscoreS = QStringLiteral("payment_s");
 // cache without end.
 constexpr qsizetype kMaxCachedLists = 512;
 
-QStringList cachedKeywordList(const QString& matchesAsString) {
-    static QHash<QString, QStringList> cache;
-    const auto found = cache.constFind(matchesAsString);
-    if (found != cache.cend())
-        return found.value();
-    if (cache.size() >= kMaxCachedLists)
-        cache.clear();
-    const QStringList entries = MatchHelper::parseKeywordList(matchesAsString);
-    cache.insert(matchesAsString, entries);
-    return entries;
+// A parsed list and the text it came from. Keeping the text keeps its buffer alive, so no other
+// text can take that buffer's address while the entry exists.
+struct CachedList {
+    QString source;
+    QStringList entries;
+};
+
+// Lists are looked up by the address and length of their characters first: the vocabulary's
+// lists are long constants, and hashing their whole text on every call would cost more than
+// the match. Texts whose address is not known yet are looked up by content.
+const QStringList& cachedKeywordList(const QString& matchesAsString) {
+    static QHash<const QChar*, CachedList> byAddress;
+    static QHash<QString, QStringList> byContent;
+    const auto known = byAddress.constFind(matchesAsString.constData());
+    if (known != byAddress.cend() && known->source.size() == matchesAsString.size() &&
+        known->source.constData() == matchesAsString.constData())
+        return known->entries;
+    if (byContent.size() >= kMaxCachedLists || byAddress.size() >= kMaxCachedLists) {
+        byAddress.clear();
+        byContent.clear();
+    }
+    auto found = byContent.find(matchesAsString);
+    if (found == byContent.end())
+        found = byContent.insert(matchesAsString, MatchHelper::parseKeywordList(matchesAsString));
+    return byAddress.insert(matchesAsString.constData(), CachedList{matchesAsString, *found})
+        ->entries;
+}
+
+// The normalised form of the value matched last: a text is usually tested against several
+// lists in a row.
+const QString& normalizedValue(const QString& value) {
+    static QString lastValue;
+    static QString lastNormalized;
+    if (lastValue.isNull() || value != lastValue) {
+        lastNormalized = MatchHelper::normalizeValue(value);
+        lastValue = value;
+    }
+    return lastNormalized;
 }
 
 bool entryMatches(const QString& entry, const QString& value, bool hasToBeExact,
@@ -72,7 +100,7 @@ QStringList MatchHelper::parseKeywordList(const QString& matchesAsString) {
 
 bool MatchHelper::match(const QString& value, const QString& matchesAsString, bool hasToBeExact,
                         bool hasToStartWith, const QString& extraValue) {
-    const QString normalized = normalizeValue(value);
+    const QString normalized = normalizedValue(value);
     for (const QString& entry : cachedKeywordList(matchesAsString)) {
         if (entryMatches(entry, normalized, hasToBeExact, hasToStartWith))
             return true;
