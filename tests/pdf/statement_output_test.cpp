@@ -26,7 +26,7 @@ constexpr int kCard = StatementRun::kCreditCard;
 
 // One table as the row reader leaves it. A cell text starting with "~" is a made-up cell (an
 // inherited or invented date); the "~" is not part of its text.
-struct TableSpec {
+struct TableLayout {
     std::vector<const char16_t*> captions;
     std::vector<std::vector<const char16_t*>> rows;
     bool debits = false;
@@ -63,22 +63,22 @@ TextElement* makeCell(CompleteTable& table, const char16_t* value, int column) {
     return cell;
 }
 
-void addTable(PDFStatementParser& parser, const TableSpec& spec) {
+void addTable(PDFStatementParser& parser, const TableLayout& given) {
     parser.completeTables.push_back(std::make_unique<CompleteTable>());
     CompleteTable& table = *parser.completeTables.back();
-    table.debits = spec.debits;
-    table.credits = spec.credits;
-    table.checks = spec.checks;
-    table.skip = spec.skip;
-    table.headerText = text(spec.headerText);
-    if (*spec.from)
-        table.fromDate = dayNumber(spec.from);
-    if (*spec.to)
-        table.toDate = dayNumber(spec.to);
+    table.debits = given.debits;
+    table.credits = given.credits;
+    table.checks = given.checks;
+    table.skip = given.skip;
+    table.headerText = text(given.headerText);
+    if (*given.from)
+        table.fromDate = dayNumber(given.from);
+    if (*given.to)
+        table.toDate = dayNumber(given.to);
     int column = 0;
-    for (const char16_t* caption : spec.captions)
+    for (const char16_t* caption : given.captions)
         table.header.addText(makeCell(table, caption, column++));
-    for (const std::vector<const char16_t*>& cells : spec.rows) {
+    for (const std::vector<const char16_t*>& cells : given.rows) {
         Line* row = table.makeRow();
         column = 0;
         for (const char16_t* cell : cells)
@@ -131,7 +131,7 @@ struct Scenario {
     const char* name;
     int statementType = kBank;
     int bankCode = 0;
-    std::vector<TableSpec> tables;
+    std::vector<TableLayout> tables;
     std::vector<Expected> expected;
 };
 
@@ -449,7 +449,7 @@ TEST_P(StatementOutputScenario, WritesTheExpectedTransactions) {
     QList<ParsedTransaction*> transactions;
     {
         PDFStatementParser parser;
-        for (const TableSpec& table : c.tables)
+        for (const TableLayout& table : c.tables)
             addTable(parser, table);
         parser.writeTransactions(transactions);
     }

@@ -1,0 +1,216 @@
+#include "transaction_list_model.h"
+
+#include "parsed_transaction.h"
+#include "parsed_transaction_view.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using Title = ParsedTransactionView::Title;
+
+int signOf(double difference) {
+    return (difference > 0) - (difference < 0);
+}
+
+// The numeric value a column sorts by, or nothing for a column sorted by its text.
+std::function<double(const ParsedTransaction&)> numericKey(const QString& title) {
+    if (title == ParsedTransactionView::titleText(Title::RowNumber))
+        return [](const ParsedTransaction& t) { return double(t.row()); };
+    if (title == ParsedTransactionView::titleText(Title::Date))
+        return [](const ParsedTransaction& t) { return t.date(); };
+    if (title == ParsedTransactionView::titleText(Title::Amount))
+        return [](const ParsedTransaction& t) { return t.amount(); };
+    if (title == ParsedTransactionView::titleText(Title::Deposit))
+        return [](const ParsedTransaction& t) { return t.amountIn(); };
+    if (title == ParsedTransactionView::titleText(Title::Withdrawal))
+        return [](const ParsedTransaction& t) { return t.amountOut(); };
+    return {};
+}
+
+} // namespace
+
+void TransactionListModel::rebuild(const QList<ParsedTransaction*>& transactions) {
+    beginResetModel();
+    m_items.clear();
+    m_items.reserve(std::size_t(transactions.size()));
+    for (ParsedTransaction* transaction : transactions) {
+        transaction->setRow(int(m_items.size()) + 1);
+        m_items.push_back({transaction, true, std::nullopt});
+    }
+    endResetModel();
+}
+
+void TransactionListModel::clear() {
+    beginResetModel();
+    m_items.clear();
+    endResetModel();
+}
+
+void TransactionListModel::refill() {
+    for (Item& item : m_items)
+        item.cells.reset();
+    if (!m_items.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void TransactionListModel::refillRow(int row) {
+    m_items[std::size_t(row)].cells.reset();
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+ParsedTransaction* TransactionListModel::transactionAt(int row) const {
+    if (row < 0 || row >= rowCount())
+        return nullptr;
+    return m_items[std::size_t(row)].transaction;
+}
+
+bool TransactionListModel::isChecked(int row) const {
+    return row >= 0 && row < rowCount() && m_items[std::size_t(row)].checked;
+}
+
+void TransactionListModel::setChecked(const QList<int>& rows, bool checked) {
+    for (int row : rows) {
+        if (row < 0 || row >= rowCount())
+            continue;
+        m_items[std::size_t(row)].checked = checked;
+        emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
+    }
+}
+
+void TransactionListModel::changeSign(const QList<int>& rows) {
+    for (int row : rows) {
+        ParsedTransaction* transaction = transactionAt(row);
+        if (!transaction)
+            continue;
+        transaction->setAmount(-transaction->amount());
+        for (ParsedTransaction* part : transaction->split())
+            part->setSplitAmount(-part->splitAmount());
+        refillRow(row);
+    }
+}
+
+QList<ParsedTransaction*> TransactionListModel::checkedTransactions() const {
+    QList<ParsedTransaction*> checked;
+    for (const Item& item : m_items) {
+        if (item.checked)
+            checked.append(item.transaction);
+    }
+    return checked;
+}
+
+int TransactionListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+int TransactionListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(ParsedTransactionView::header().size());
+}
+
+const QStringList& TransactionListModel::cellsOf(const Item& item) const {
+    if (!item.cells)
+        item.cells = ParsedTransactionView::row(*item.transaction, false);
+    return *item.cells;
+}
+
+QVariant TransactionListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const Item& item = m_items[std::size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellsOf(item).value(index.column());
+    case Qt::CheckStateRole:
+        if (index.column() == 0)
+            return item.checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole: {
+        const QString& title = ParsedTransactionView::header().at(index.column());
+        if (ParsedTransactionView::rightColumns().contains(title))
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    default:
+        return {};
+    }
+}
+
+bool TransactionListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || index.column() != 0 || role != Qt::CheckStateRole ||
+        index.row() >= rowCount())
+        return false;
+    setChecked({index.row()}, value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags TransactionListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == 0)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+QVariant TransactionListModel::headerData(int section, Qt::Orientation orientation,
+                                          int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return {};
+    const QString& title = ParsedTransactionView::header().at(section);
+    if (role == Qt::DisplayRole)
+        return title;
+    if (role == Qt::TextAlignmentRole && ParsedTransactionView::rightColumns().contains(title))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+void TransactionListModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= columnCount())
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+
+    // The sort keys are read once per row: a number for the numeric columns, else the cell.
+    const auto numeric = numericKey(ParsedTransactionView::header().at(column));
+    std::vector<double> numbers;
+    QStringList texts;
+    if (numeric) {
+        numbers.reserve(m_items.size());
+        for (const Item& item : m_items)
+            numbers.push_back(numeric(*item.transaction));
+    } else {
+        ParsedTransactionView::setFormats(false);
+        texts.reserve(qsizetype(m_items.size()));
+        for (const Item& item : m_items)
+            texts.append(ParsedTransactionView::columnValue(*item.transaction, column));
+    }
+    const int direction = order == Qt::AscendingOrder ? 1 : -1;
+    const auto compare = [&](std::size_t a, std::size_t b) {
+        if (numeric)
+            return signOf(numbers[a] - numbers[b]);
+        return signOf(QString::localeAwareCompare(texts[qsizetype(a)], texts[qsizetype(b)]));
+    };
+    std::vector<std::size_t> newOrder(m_items.size());
+    for (std::size_t i = 0; i < newOrder.size(); ++i)
+        newOrder[i] = i;
+    std::stable_sort(newOrder.begin(), newOrder.end(),
+                     [&](std::size_t a, std::size_t b) { return compare(a, b) * direction < 0; });
+
+    std::vector<Item> sorted;
+    sorted.reserve(m_items.size());
+    std::vector<int> newRowOf(m_items.size());
+    for (std::size_t row = 0; row < newOrder.size(); ++row) {
+        newRowOf[newOrder[row]] = int(row);
+        sorted.push_back(std::move(m_items[newOrder[row]]));
+    }
+    m_items = std::move(sorted);
+
+    // Selections and the current item follow their rows.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& old : before)
+        after.append(index(newRowOf[std::size_t(old.row())], old.column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class ParsedTransaction;
+
+// The preview list: one row per loaded transaction, with a check box in the first column and
+// the cell texts of the transaction view. Rows hold the transactions without owning them.
+// Sorting reorders the rows only; every row keeps the number it got at the last rebuild, and
+// the conversion writes the checked rows in the order shown.
+class TransactionListModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Rows for the transactions, in order, numbered 1, 2, 3 … and checked.
+    void rebuild(const QList<ParsedTransaction*>& transactions);
+    // Drops every row (the transactions are not touched).
+    void clear();
+    // Reads every row's cells again, for example after a rule or an option changed.
+    void refill();
+
+    ParsedTransaction* transactionAt(int row) const;
+    bool isChecked(int row) const;
+    void setChecked(const QList<int>& rows, bool checked);
+    // Turns the sign of each row's transaction round, and of its split parts.
+    void changeSign(const QList<int>& rows);
+    // The checked transactions in the order shown.
+    QList<ParsedTransaction*> checkedTransactions() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+private:
+    struct Item {
+        ParsedTransaction* transaction = nullptr;
+        bool checked = true;
+        // The cell texts, read when the row is first shown after a (re)fill.
+        mutable std::optional<QStringList> cells;
+    };
+
+    const QStringList& cellsOf(const Item& item) const;
+    void refillRow(int row);
+
+    std::vector<Item> m_items;
+};

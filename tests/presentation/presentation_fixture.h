@@ -1,0 +1,40 @@
+#pragma once
+
+#include "account_registry.h"
+#include "hint_helper.h"
+#include "parsed_transaction_view.h"
+#include "regional.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// No accounts or transactions, the view's and the hints' start-up state, US regional settings.
+inline void resetPresentation() {
+    AccountRegistry::destroyAll();
+    ParsedTransactionView::resetForTesting();
+    HintHelper::resetTexts();
+    Regional::setCurrent(Regional::usEnglish());
+}
+
+// Every test starts and ends with a reset state; the accounts destroyed at the end take their
+// transactions with them.
+template <class Base> class PresentationTestOf : public Base {
+protected:
+    void SetUp() override { resetPresentation(); }
+    void TearDown() override { resetPresentation(); }
+};
+
+using PresentationTest = PresentationTestOf<::testing::Test>;
+template <class Case>
+using PresentationTestWithParam = PresentationTestOf<::testing::TestWithParam<Case>>;
+
+template <class Case> std::string caseName(const ::testing::TestParamInfo<Case>& row) {
+    return row.param.name;
+}
+
+inline void useDecimalSeparator(char16_t separator) {
+    Regional regional = Regional::usEnglish();
+    regional.decimalSeparator = QChar(separator);
+    Regional::setCurrent(regional);
+}
