@@ -3,6 +3,8 @@
 #include "parsed_transaction.h"
 #include "parsed_transaction_view.h"
 
+#include <QCollator>
+
 #include <algorithm>
 #include <functional>
 
@@ -185,10 +187,12 @@ void TransactionListModel::sort(int column, Qt::SortOrder order) {
             texts.append(ParsedTransactionView::columnValue(*item.transaction, column));
     }
     const int direction = order == Qt::AscendingOrder ? 1 : -1;
+    // The user's language orders the texts (Qt's shared default collator is never freed).
+    const QCollator collator;
     const auto compare = [&](std::size_t a, std::size_t b) {
         if (numeric)
             return signOf(numbers[a] - numbers[b]);
-        return signOf(QString::localeAwareCompare(texts[qsizetype(a)], texts[qsizetype(b)]));
+        return signOf(collator.compare(texts[qsizetype(a)], texts[qsizetype(b)]));
     };
     std::vector<std::size_t> newOrder(m_items.size());
     for (std::size_t i = 0; i < newOrder.size(); ++i)
