@@ -13,7 +13,6 @@
 #include "regional.h"
 #include "text_lines.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -154,10 +153,9 @@ void ConversionSession::parsePDFFile(const QString& fileName, bool clearBeforePa
 }
 
 void ConversionSession::loadElementDump(const QString& fileName) {
-    QFile file(fileName);
     std::optional<std::vector<std::unique_ptr<Page>>> pages;
-    if (file.open(QIODevice::ReadOnly))
-        pages = readElementDump(file.readAll());
+    if (const std::optional<QByteArray> bytes = TextLines::readBytes(fileName))
+        pages = readElementDump(*bytes);
     if (!pages) {
         message(fileName + QStringLiteral(": not an element dump"));
         return;

@@ -271,17 +271,13 @@ std::optional<QStringList> readCsvLines(const QString& fileName) {
 
 // The active sheet of a workbook of any format that is read here, told apart by content.
 std::optional<QStringList> readWorkbookLines(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = TextLines::readBytes(fileName);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    file.close();
     const QByteArrayView signature(kCompoundFileSignature.data(), kCompoundFileSignature.size());
-    if (bytes.startsWith(signature))
+    if (bytes->startsWith(signature))
         return readXlsWorkbook(fileName);
-    return readOrcusWorkbook(bytes);
+    return readOrcusWorkbook(*bytes);
 }
 
 // True when nothing is in the way or the user agreed to replace the existing file.

@@ -82,14 +82,21 @@ QStringList split(const QString& text) {
     return lines;
 }
 
-std::optional<QStringList> readFile(const QString& fileName) {
+std::optional<QByteArray> readBytes(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    return split(decode(bytes));
+    return bytes;
+}
+
+std::optional<QStringList> readFile(const QString& fileName) {
+    const std::optional<QByteArray> bytes = readBytes(fileName);
+    if (!bytes)
+        return std::nullopt;
+    return split(decode(*bytes));
 }
 
 } // namespace TextLines

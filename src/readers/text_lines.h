@@ -21,5 +21,7 @@ QStringList split(const QString& text);
 
 // The decoded lines of a file; nothing when it cannot be read.
 std::optional<QStringList> readFile(const QString& fileName);
+// The bytes of a file; nothing when it cannot be read.
+std::optional<QByteArray> readBytes(const QString& fileName);
 
 } // namespace TextLines
