@@ -12,6 +12,7 @@ packages=(
   libfreetype-dev libharfbuzz-dev libbrotli-dev libpoppler-cpp-dev
   liborcus-dev libixion-dev libboost-dev libfreexl-dev
   libxlsxwriter-dev libzip-dev
+  xvfb xauth
   "$@"
 )
 

@@ -25,12 +25,14 @@ struct CachedList {
     QStringList entries;
 };
 
+// Each thread keeps its own caches: files are read on a worker thread while the window looks up
+// hints.
 // Lists are looked up by the address and length of their characters first: the vocabulary's
 // lists are long constants, and hashing their whole text on every call would cost more than
 // the match. Texts whose address is not known yet are looked up by content.
 const QStringList& cachedKeywordList(const QString& matchesAsString) {
-    static QHash<const QChar*, CachedList> byAddress;
-    static QHash<QString, QStringList> byContent;
+    thread_local QHash<const QChar*, CachedList> byAddress;
+    thread_local QHash<QString, QStringList> byContent;
     const auto known = byAddress.constFind(matchesAsString.constData());
     if (known != byAddress.cend() && known->source.size() == matchesAsString.size() &&
         known->source.constData() == matchesAsString.constData())
@@ -49,8 +51,8 @@ const QStringList& cachedKeywordList(const QString& matchesAsString) {
 // The normalised form of the value matched last: a text is usually tested against several
 // lists in a row.
 const QString& normalizedValue(const QString& value) {
-    static QString lastValue;
-    static QString lastNormalized;
+    thread_local QString lastValue;
+    thread_local QString lastNormalized;
     if (lastValue.isNull() || value != lastValue) {
         lastNormalized = MatchHelper::normalizeValue(value);
         lastValue = value;

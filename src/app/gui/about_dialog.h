@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDialog>
+#include <QUrl>
+
+// "About": the program's icon and name, "Version " and the version text, and a link to the
+// product's page; the link opens the page with the campaign query of the About box.
+class AboutDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    AboutDialog(const QString& versionText, const QString& productPage, QWidget* parent = nullptr);
+
+    // The address the link opens: productPage +
+    // "?utm_source=app-win&utm_campaign=about&utm_medium=" + product name + "-" + version text.
+    static QUrl linkTarget(const QString& productPage, const QString& versionText);
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+
+// The output accounts: the label "Map Accounts:" on top and one group per input account, titled
+// with the account's label and holding "Account Name:" and an editable drop-down list of
+// recently used names.
+class AccountPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit AccountPanel(QWidget* parent = nullptr);
+
+    // Removes the label and every group.
+    void clear();
+    // Adds a group below the others; the label "Map Accounts:" comes with the first one.
+    void addAccount(const QString& title, const QString& name, const QStringList& choices);
+    int count() const;
+    // The name shown in group `index`, as typed.
+    QString nameAt(int index) const;
+    QComboBox* nameBox(int index) const;
+
+signals:
+    // The user changed the name of group `index` (typed or picked).
+    void nameChanged(int index, const QString& name);
+};
