@@ -1,6 +1,7 @@
 #include "conversion_session.h"
 
 #include "date_helper.h"
+#include "day_number.h"
 #include "element_dump.h"
 #include "iif_writer.h"
 #include "mapping_rules.h"
@@ -18,6 +19,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -201,6 +203,21 @@ void ConversionSession::rescanDatesIfNeeded() {
         if (DateHelper::convertDate(transaction->rawDate(), date, 0))
             transaction->setDate(date);
     }
+}
+
+void ConversionSession::setYear(int year) {
+    m_options.year = year;
+    DateHelper::setCurrentYear(year);
+    for (ParsedTransaction* transaction : std::as_const(m_transactions)) {
+        const double dayNumber = transaction->date();
+        const QDate date = DayNumber::toDate(dayNumber);
+        if (!date.isValid())
+            continue;
+        const int day = std::min(date.day(), QDate(year, date.month(), 1).daysInMonth());
+        const double timeOfDay = dayNumber - std::floor(dayNumber);
+        transaction->setDate(DayNumber::fromDate(QDate(year, date.month(), day)) + timeOfDay);
+    }
+    DateHelper::setDefaultYear(year);
 }
 
 struct ConversionSession::CompiledRules {

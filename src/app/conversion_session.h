@@ -81,6 +81,11 @@ public:
     // Hands decoded lines to the reader the file's extension selects; the reader's count.
     int parseStatementLines(const QStringList& lines, const QString& fileName);
 
+    // "Set year if missing:" changed: every loaded transaction's date moves into `year` (month,
+    // day and time kept; 29 February becomes 28 February in a year without it), and dates read
+    // from now on without a year get it too.
+    void setYear(int year);
+
     // Payee, memo and mapped values of one transaction (and of its split parts) from the raw
     // texts, the options and the rules.
     void fillTransaction(ParsedTransaction& transaction) const;

@@ -28,4 +28,11 @@ QString programFolder() {
     return withTrailingSeparator(QFileInfo(programFilePath()).absolutePath());
 }
 
+QString downloadsFolder() {
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!downloads.isEmpty() && QFileInfo(downloads).isDir())
+        return downloads;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 } // namespace Platform

@@ -10,5 +10,7 @@ QString appDataFolder();
 // The running program file, and its folder with a trailing separator.
 QString programFilePath();
 QString programFolder();
+// Where the open dialogs start: the user's Downloads folder, or Documents when there is none.
+QString downloadsFolder();
 
 } // namespace Platform

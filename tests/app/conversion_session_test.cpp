@@ -144,6 +144,22 @@ TEST_F(SessionTest, AmbiguousDatesFollowTheChosenInputOrder) {
     }
 }
 
+TEST_F(SessionTest, ANewYearMovesEveryDateAndTurnsTheLeapDayIntoTheLastOfFebruary) {
+    const QString path = writeFile(QStringLiteral("leap.qif"), "!Type:Bank\n"
+                                                               "D02/29/2016\nT-1\nPA\n^\n"
+                                                               "D12/31/2016\nT-2\nPB\n^\n");
+    ASSERT_EQ(m_session.loadInputFile(path), 2);
+    m_session.setYear(2017);
+    const QList<ParsedTransaction*>& loaded = m_session.transactions();
+    EXPECT_EQ(DayNumber::toDate(loaded[0]->date()), QDate(2017, 2, 28));
+    EXPECT_EQ(DayNumber::toDate(loaded[1]->date()), QDate(2017, 12, 31));
+    m_session.setYear(2020);
+    EXPECT_EQ(DayNumber::toDate(loaded[0]->date()), QDate(2020, 2, 28));
+    // Dates read from now on without a year get the chosen one.
+    EXPECT_EQ(DateHelper::defaultYear(), 2020);
+    EXPECT_EQ(DateHelper::currentYear(), 2020);
+}
+
 TEST_F(SessionTest, UnknownExtensionsLoadNothing) {
     for (const char* name : {"report.csv", "notes.txt", "data.ofc", "list.qmtf"}) {
         const QString path = writeFile(QString::fromUtf8(name), "!Type:Bank\nD1/2/18\nT1\n^\n");

@@ -3,7 +3,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <vector>
+
 class QComboBox;
+class QGroupBox;
+class QLabel;
+class QVBoxLayout;
 
 // The output accounts: the label "Map Accounts:" on top and one group per input account, titled
 // with the account's label and holding "Account Name:" and an editable drop-down list of
@@ -26,4 +31,10 @@ public:
 signals:
     // The user changed the name of group `index` (typed or picked).
     void nameChanged(int index, const QString& name);
+
+private:
+    QVBoxLayout* m_layout;
+    QLabel* m_title = nullptr;
+    std::vector<QGroupBox*> m_groups;
+    std::vector<QComboBox*> m_nameBoxes;
 };

@@ -12,6 +12,7 @@ class RuleGrid : public QTableWidget {
 
 public:
     explicit RuleGrid(QWidget* parent = nullptr);
+    ~RuleGrid() override;
 
     // The two column titles ("Input Payee", "Output Payee").
     void setTitles(const QString& inputTitle, const QString& outputTitle);
@@ -29,4 +30,16 @@ signals:
     void left();
     // A cell's text was changed by the user.
     void rulesEdited();
+
+private:
+    // Applies a finished cell edit: drops "=" from a pattern and refuses a repeated pattern.
+    void commitEdit(int row, int column, const QString& text);
+    bool repeatsPattern(int row, const QString& pattern) const;
+    QString cellText(int row, int column) const;
+    void keepBlankLastRow();
+    void onFocusChanged(QWidget* old, QWidget* now);
+    bool holds(const QWidget* widget) const;
+
+    // Watches the application's focus for left().
+    QMetaObject::Connection m_focusWatch;
 };

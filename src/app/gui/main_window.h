@@ -1,0 +1,184 @@
+#pragma once
+
+#include "conversion_session.h"
+#include "window_dialogs.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class AccountPanel;
+class HintTooltips;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QStringListModel;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class RuleGrid;
+class TransactionListModel;
+
+// The program's window: the input file and options on the left, the preview of the loaded
+// transactions, the raw input and the mapping rules in the middle, and the output accounts and
+// IIF options on the right. It drives a ConversionSession: loading, reviewing, mapping and
+// converting happen there; the window shows them and keeps the options between runs.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // `arguments` are the command line's (without the program name): every one naming an
+    // existing file is loaded, in order. Empty `dialogs` members use the standard dialogs.
+    explicit MainWindow(const QStringList& arguments = {}, WindowDialogs dialogs = {},
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // "Browse", "Load...": asks for files and loads them together into one preview.
+    void browse();
+    // Clears the preview and loads `fileNames` one after the other, as when they are chosen
+    // together in the open dialog.
+    void loadFiles(const QStringList& fileNames);
+    // "Convert", "Save...": asks for the output name and writes the checked transactions in the
+    // order shown. False when nothing was written.
+    bool convert();
+    // "Convert Excel with IIF layout to IIF format...".
+    void convertSpreadsheet();
+    // The help area: with asIs, shows `s` itself; otherwise `s` names a control and its hint is
+    // shown (the general help text when it has none). Returns the hint found (empty for none).
+    QString setHint(const QString& s, bool asIs = false);
+
+    ConversionSession& session() { return m_session; }
+    TransactionListModel& previewModel() { return *m_model; }
+    // True while a file is being read.
+    bool isLoading() const { return m_loading; }
+    // The "CSV Mappings" folder, with a trailing separator.
+    QString profilesFolder() const { return m_profilesFolder; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Window set-up (main_window_layout.cpp).
+    void buildLayout();
+    QWidget* buildTopBar();
+    QWidget* buildLeftPanel();
+    QWidget* buildCentre();
+    QWidget* buildTransactionsTab();
+    QWidget* buildSourceTab();
+    QWidget* buildMappingTab();
+    QWidget* buildRightPanel();
+    void buildMenus();
+    void connectControls();
+    void populateColumnHeader();
+
+    // Settings (main_window_settings.cpp).
+    void restoreSettings();
+    void restoreInteractiveSettings();
+    void restorePaths();
+    void markFirstRun();
+    void writeSettings();
+
+    // Loading (main_window_loading.cpp).
+    void loadFromCommandLine(const QStringList& arguments);
+    void loadInputFile(const QString& fileName);
+    void runInBackground(const std::function<void()>& work, const QString& fileName);
+    void clearListView();
+    // Rows for every loaded transaction, numbered and checked; with `fill`, payees, memos and
+    // mapped values are derived again first.
+    void updateTransactionsView(bool fill = true);
+    void updateAccountPanel();
+    void showSource();
+    void reloadCurrentInput();
+    void inputFieldEntered();
+    void setTransactionCount(qsizetype count);
+    void startFolderForOpening(QString& folder, QString& fileName) const;
+    void updateInputFieldStyle();
+    // Runs `work` on the window's thread, waiting for it when called from the reading thread.
+    void onWindowThread(const std::function<void()>& work);
+
+    // Preview and options (main_window.cpp).
+    QList<int> selectedRows() const;
+    void updateSelectedPanel();
+    void checkSelected(bool checked);
+    void changeSignOfSelected();
+    void showDatesChanged();
+    void yearChanged(int year);
+    void payeeMemoOptionChanged();
+    void rulesLeft();
+    void takeRulesFromGrids();
+    void showRulesInGrids();
+    IIFOutputOptions outputOptions() const;
+    void showMessage(const QString& text);
+    void firstIdle();
+    void openMappingFolder();
+    void showAbout();
+
+    // Controls; the names are the ones the hints and the translations know them by.
+    QLineEdit* edFileName = nullptr;
+    QPushButton* btReadFile = nullptr;
+    QComboBox* cbInputDateFormat = nullptr;
+    QSpinBox* edYear = nullptr;
+    QComboBox* PDFLibrary = nullptr;
+    QCheckBox* SwitchPayeeMemo = nullptr;
+    QLabel* laHelpHint = nullptr;
+    QPushButton* btHint = nullptr;
+    QTabWidget* pcMain = nullptr;
+    QTableView* lvImport = nullptr;
+    QWidget* SelectedPanel = nullptr;
+    QPushButton* btCheck = nullptr;
+    QPushButton* btUncheck = nullptr;
+    QPushButton* btChangeSign = nullptr;
+    QComboBox* ShowDates = nullptr;
+    QPushButton* btSave = nullptr;
+    QTabWidget* pcSource = nullptr;
+    QTableWidget* lvSource = nullptr;
+    QListView* meFileSource = nullptr;
+    QStringListModel* m_sourceLines = nullptr;
+    QSplitter* mappingSplitter = nullptr;
+    RuleGrid* PayeeMapping = nullptr;
+    RuleGrid* PayeeCategoryMapping = nullptr;
+    RuleGrid* CategoryMapping = nullptr;
+    AccountPanel* accountPanel = nullptr;
+    QLineEdit* edIIFExpensesAccountName = nullptr;
+    QLineEdit* edIIFIncomeAccountName = nullptr;
+    QComboBox* cbIIFDateFormat = nullptr;
+    QGroupBox* rgIIFTarget = nullptr;
+    QButtonGroup* iifTargets = nullptr;
+    QCheckBox* DuplicatePayeeMemo = nullptr;
+    QCheckBox* ckOpenAfterSave = nullptr;
+    QProgressBar* loadProgress = nullptr;
+    QLabel* loadStatus = nullptr;
+
+    WindowDialogs m_dialogs;
+    ConversionSession m_session;
+    TransactionListModel* m_model = nullptr;
+    std::unique_ptr<HintTooltips> m_hintTooltips;
+    QString m_versionText;
+    QString m_profilesFolder;
+    QString m_helpLink;
+    // Where the open and save dialogs start, and the names they propose.
+    QString m_openFolder;
+    QString m_openName;
+    QString m_saveFolder;
+    QString m_saveName;
+    // Options of panels this program does not show, kept as they were read.
+    bool m_noBodyDetection = false;
+    int m_creditCardSwitch = 0;
+    QString m_currentProfile;
+    int m_payeeGridHeight = 0;
+    int m_categoryGridHeight = 0;
+    bool m_firstTimeRun = false;
+    bool m_loading = false;
+    bool m_closeWhenLoaded = false;
+};

@@ -1,0 +1,86 @@
+#include "window_dialogs.h"
+
+#include "first_run_notice.h"
+#include "web_addresses.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace {
+
+const QString kOpenTitle = QStringLiteral("Select a transaction file(s)");
+const QString kSaveTitle = QStringLiteral("Save data to...");
+
+QString startPath(const QString& folder, const QString& fileName) {
+    if (folder.isEmpty())
+        return fileName;
+    return QDir(folder).filePath(fileName);
+}
+
+} // namespace
+
+QString statementFileFilter() {
+    // Qt filters hold one "Name (patterns)" per line; the patterns are matched in any case.
+    const QString statements = QStringLiteral(
+        "(PDF, MS Money, Quicken, QuickBooks) "
+        "(*.PDF *.QFX *.QBO *.OFX *.QIF *.OFC *.QBX *.ASO *.QMTF *.pdf *.qfx *.qbo *.ofx *.qif "
+        "*.ofc *.qbx *.aso *.qmtf)");
+    return statements + u'\n' + QStringLiteral("%1 (*.*)").arg(QStringLiteral("All Files"));
+}
+
+WindowDialogs standardDialogs(QWidget* parent) {
+    WindowDialogs dialogs;
+    dialogs.openFiles = [parent](const QString& folder, const QString& fileName) {
+        return QFileDialog::getOpenFileNames(parent, kOpenTitle, startPath(folder, fileName),
+                                             statementFileFilter());
+    };
+    dialogs.saveFile = [parent](const QString& folder, const QString& fileName) {
+        return QFileDialog::getSaveFileName(parent, kSaveTitle, startPath(folder, fileName),
+                                            QStringLiteral("(*.iif) (*.iif)"));
+    };
+    dialogs.message = [parent](const QString& caption, const QString& text,
+                               WindowDialogs::Icon icon) {
+        if (icon == WindowDialogs::Icon::Warning)
+            QMessageBox::warning(parent, caption, text);
+        else
+            QMessageBox::information(parent, caption, text);
+    };
+    dialogs.question = [parent](const QString& text) {
+        return QMessageBox::question(parent, QStringLiteral("Kelvrik"), text,
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    dialogs.password = [parent]() -> std::optional<QString> {
+        bool ok = false;
+        const QString text = QInputDialog::getText(parent, QStringLiteral("Kelvrik"),
+                                                   QStringLiteral("PDF Password:"),
+                                                   QLineEdit::Password, QString(), &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    };
+    dialogs.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    dialogs.firstRunNotice = [](QWidget* window) {
+        FirstRunNotice notice(window, QString::fromUtf8(kGuidePage));
+        notice.exec();
+    };
+    return dialogs;
+}
+
+WindowDialogs completedDialogs(WindowDialogs dialogs, QWidget* parent) {
+    const WindowDialogs standard = standardDialogs(parent);
+    auto fill = [](auto& member, const auto& fallback) {
+        if (!member)
+            member = fallback;
+    };
+    fill(dialogs.openFiles, standard.openFiles);
+    fill(dialogs.saveFile, standard.saveFile);
+    fill(dialogs.message, standard.message);
+    fill(dialogs.question, standard.question);
+    fill(dialogs.password, standard.password);
+    fill(dialogs.openUrl, standard.openUrl);
+    fill(dialogs.firstRunNotice, standard.firstRunNotice);
+    return dialogs;
+}

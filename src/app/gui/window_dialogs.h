@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// Everything the main window asks of the user or of the desktop through a modal box or another
+// program. The window uses the standard dialogs; tests put their own answers in place.
+struct WindowDialogs {
+    enum class Icon { Information, Warning };
+
+    // The open dialog (several files): folder and file name to start with; the chosen files, or
+    // none when cancelled.
+    std::function<QStringList(const QString& folder, const QString& fileName)> openFiles;
+    // The save dialog: the confirmed name, or an empty text when cancelled. It asks before an
+    // existing file is overwritten.
+    std::function<QString(const QString& folder, const QString& fileName)> saveFile;
+    // A message box with an OK button, captioned `caption`.
+    std::function<void(const QString& caption, const QString& text, Icon icon)> message;
+    // A Yes/No question; true only for Yes.
+    std::function<bool(const QString& text)> question;
+    // The password of a protected PDF; nothing when the user cancels.
+    std::function<std::optional<QString>()> password;
+    // Opens a file, a folder or a web page with the desktop's program for it.
+    std::function<void(const QUrl& url)> openUrl;
+    // The notice shown once, on the first start, over `window`.
+    std::function<void(QWidget* window)> firstRunNotice;
+};
+
+// The open-dialog filter: statement files first, then "All Files (*.*)".
+QString statementFileFilter();
+
+// The platform's dialogs, as children of `parent`.
+WindowDialogs standardDialogs(QWidget* parent);
+// `dialogs` with every empty member taken from standardDialogs(parent).
+WindowDialogs completedDialogs(WindowDialogs dialogs, QWidget* parent);

@@ -1,0 +1,98 @@
+// Renders the main window with a loaded statement on a real X server (Xvfb) and saves it as a
+// PNG, then checks what a look at it would: every caption and button fits its control, and the
+// panels are filled.
+//
+//   window_screenshot OUTPUT.png [STATEMENT]
+
+#include "account_panel.h"
+#include "main_window.h"
+#include "regional.h"
+#include "storage.h"
+#include "transaction_list_model.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+// Texts that do not fit are cut off: a control narrower than its text needs.
+QStringList clippedControls(const QWidget& window) {
+    QStringList clipped;
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        if ((!label || label->wordWrap() || label->text().isEmpty()) && !button)
+            continue;
+        if (widget->width() < widget->minimumSizeHint().width())
+            clipped.append(QStringLiteral("%1 \"%2\": %3 < %4")
+                               .arg(widget->objectName(), label ? label->text() : button->text())
+                               .arg(widget->width())
+                               .arg(widget->minimumSizeHint().width()));
+    }
+    return clipped;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fputs("usage: window_screenshot OUTPUT.png [STATEMENT]\n", stderr);
+        return 2;
+    }
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    const QString statement = argc > 2 ? QString::fromLocal8Bit(argv[2])
+                                       : QStringLiteral(KELVRIK_TEST_DATA_DIR "/cli/checking.qfx");
+    QTemporaryDir home;
+    setupStorage(home.path());
+    Regional::setCurrent(Regional::usEnglish());
+    QFile installed(home.filePath(QStringLiteral("Halvane/Kelvrik.ini")));
+    if (installed.open(QIODevice::WriteOnly))
+        installed.write("[main]\ninstalled=46000\n");
+    installed.close();
+
+    WindowDialogs dialogs;
+    dialogs.openFiles = [](const QString&, const QString&) { return QStringList(); };
+    MainWindow window({statement}, dialogs);
+    window.resize(1180, 720);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fputs("window_screenshot: the window was not shown\n", stderr);
+        return 1;
+    }
+    QTest::qWait(300);
+    window.setHint(QStringLiteral("cbIIFDateFormat"));
+    QTest::qWait(100);
+    if (!window.grab().save(output)) {
+        std::fprintf(stderr, "window_screenshot: cannot write %s\n", qPrintable(output));
+        return 1;
+    }
+    std::printf("screenshot: %s\n", qPrintable(QFileInfo(output).absoluteFilePath()));
+
+    int failures = 0;
+    for (const QString& problem : clippedControls(window)) {
+        std::fprintf(stderr, "clipped: %s\n", qPrintable(problem));
+        ++failures;
+    }
+    if (window.previewModel().rowCount() == 0) {
+        std::fputs("the preview is empty\n", stderr);
+        ++failures;
+    }
+    if (window.findChild<AccountPanel*>()->count() == 0) {
+        std::fputs("the account panel is empty\n", stderr);
+        ++failures;
+    }
+    window.close();
+    return failures == 0 ? 0 : 1;
+}
