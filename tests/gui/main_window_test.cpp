@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <memory>
@@ -501,6 +502,72 @@ private slots:
                                                  QStringLiteral(" exists. Overwrite?")});
         QCOMPARE(m_script.messages.size(), 1);
         QCOMPARE(readAll(target), QByteArray("!TRNS\tDATE\tAMOUNT\r\n"));
+    }
+
+    // A long load keeps the window painting and counting, with its controls held off; closing
+    // meanwhile waits for the reader.
+    void aLongLoadKeepsTheWindowResponsive() {
+        QByteArray text = "!Type:Bank\n";
+        for (int i = 0; i < 30000; ++i)
+            text += "D01/02/2020\nT-1.00\nPPAYEE " + QByteArray::number(i) + "\n^\n";
+        const QString big = homePath(QStringLiteral("big.qif"));
+        QVERIFY(writeAll(big, text));
+        auto window = makeWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        int ticksWhileLoading = 0;
+        bool controlsHeldOff = true;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            if (!window->isLoading())
+                return;
+            ++ticksWhileLoading;
+            controlsHeldOff = controlsHeldOff && !window->centralWidget()->isEnabled();
+            window->close(); // waits for the reader
+        });
+        ticker.start(5);
+        window->loadFiles({big});
+        ticker.stop();
+        QVERIFY(ticksWhileLoading > 0);
+        QVERIFY(controlsHeldOff);
+        QCOMPARE(window->previewModel().rowCount(), 30000);
+        QVERIFY(window->centralWidget()->isEnabled());
+        QTRY_VERIFY(!window->isVisible());
+    }
+
+    // A protected PDF read on the reading thread asks for its password through the window.
+    void aProtectedPdfAsksForItsPassword() {
+        int asked = 0;
+        WindowDialogs dialogs = m_script.dialogs();
+        dialogs.password = [&asked] {
+            ++asked;
+            return std::optional<QString>();
+        };
+        MainWindow window({}, dialogs);
+        QCoreApplication::processEvents();
+        window.loadFiles({QStringLiteral(KELVRIK_TEST_DATA_DIR "/pdf/encrypted_aes256.pdf")});
+        QCOMPARE(asked, 1);
+        QCOMPARE(m_script.messages.size(), 1);
+        QVERIFY2(m_script.messages[0].contains(QStringLiteral("password")),
+                 qPrintable(m_script.messages[0]));
+        QCOMPARE(window.previewModel().rowCount(), 0);
+    }
+
+    // "Input Dates:" and "PDF Library:" read the current file again.
+    void changingTheInputDateOrderReadsTheFileAgain() {
+        const QString qif = homePath(QStringLiteral("ambiguous.qif"));
+        QVERIFY(writeAll(qif, "!Type:Bank\nD03/05/2018\nT-1\nPA\n^\n"));
+        auto window = makeWindow();
+        window->loadFiles({qif});
+        TransactionListModel& model = window->previewModel();
+        QCOMPARE(DayNumber::toDate(model.transactionAt(0)->date()), QDate(2018, 3, 5));
+        window->findChild<QComboBox*>(QStringLiteral("cbInputDateFormat"))->setCurrentIndex(1);
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(DayNumber::toDate(model.transactionAt(0)->date()), QDate(2018, 5, 3));
+        window->findChild<QComboBox*>(QStringLiteral("PDFLibrary"))->setCurrentIndex(1);
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(window->findChild<AccountPanel*>()->count(), 1);
+        QVERIFY(m_script.messages.isEmpty());
     }
 
     void theMappingFolderExistsAndOpens() {
