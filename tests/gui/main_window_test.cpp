@@ -11,9 +11,11 @@
 #include "regional.h"
 #include "rule_grid.h"
 #include "security_registry.h"
+#include "source_view.h"
 #include "storage.h"
 #include "transaction_list_model.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -166,14 +168,17 @@ private slots:
         auto window = makeWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->loadFiles({kCliData + QStringLiteral("checking.qfx")});
         TransactionListModel& model = window->previewModel();
+        // Every change the window makes to the list keeps the model's contract.
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        window->loadFiles({kCliData + QStringLiteral("checking.qfx")});
         QCOMPARE(model.rowCount(), 3);
         auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("pcMain"));
         QCOMPARE(tabs->tabText(0), QStringLiteral("Transactions (3)"));
         // The raw view shows the file's lines as read.
         const QAbstractItemModel* source =
-            window->findChild<QListView*>(QStringLiteral("meFileSource"))->model();
+            window->findChild<SourceView*>(QStringLiteral("meFileSource"))->model();
         QCOMPARE(source->rowCount(), 22);
         QCOMPARE(source->index(0, 0).data().toString(), QStringLiteral("OFXHEADER:100"));
 

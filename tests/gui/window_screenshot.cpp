@@ -13,9 +13,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,7 +67,7 @@ int main(int argc, char* argv[]) {
     WindowDialogs dialogs;
     dialogs.openFiles = [](const QString&, const QString&) { return QStringList(); };
     MainWindow window({statement}, dialogs);
-    window.resize(1180, 720);
+    window.resize(1280, 760);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         std::fputs("window_screenshot: the window was not shown\n", stderr);
@@ -79,6 +81,23 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::printf("screenshot: %s\n", qPrintable(QFileInfo(output).absoluteFilePath()));
+    // The other tabs beside it: main_window-source.png, main_window-mapping.png.
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("pcMain"));
+    auto* sourceTabs = window.findChild<QTabWidget*>(QStringLiteral("pcSource"));
+    const QFileInfo info(output);
+    const std::pair<int, const char*> others[] = {{1, "source"}, {2, "mapping"}};
+    for (const auto& [tab, name] : others) {
+        tabs->setCurrentIndex(tab);
+        sourceTabs->setCurrentIndex(1);
+        QTest::qWait(100);
+        const QString path = info.dir().filePath(info.completeBaseName() + u'-' +
+                                                 QLatin1String(name) + u'.' + info.suffix());
+        if (!window.grab().save(path)) {
+            std::fprintf(stderr, "window_screenshot: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        std::printf("screenshot: %s\n", qPrintable(path));
+    }
 
     int failures = 0;
     for (const QString& problem : clippedControls(window)) {

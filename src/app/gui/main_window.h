@@ -17,16 +17,15 @@ class QGroupBox;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QSplitter;
-class QStringListModel;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
 class RuleGrid;
+class SourceView;
 class TransactionListModel;
 
 // The program's window: the input file and options on the left, the preview of the loaded
@@ -143,8 +142,7 @@ private:
     QPushButton* btSave = nullptr;
     QTabWidget* pcSource = nullptr;
     QTableWidget* lvSource = nullptr;
-    QListView* meFileSource = nullptr;
-    QStringListModel* m_sourceLines = nullptr;
+    SourceView* meFileSource = nullptr;
     QSplitter* mappingSplitter = nullptr;
     RuleGrid* PayeeMapping = nullptr;
     RuleGrid* PayeeCategoryMapping = nullptr;

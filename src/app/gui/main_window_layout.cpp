@@ -6,6 +6,7 @@
 #include "pdf_extractor.h"
 #include "rule_grid.h"
 #include "settings_keys.h"
+#include "source_view.h"
 #include "transaction_list_model.h"
 #include "web_addresses.h"
 
@@ -22,12 +23,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QListView>
-#include <QStringListModel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -80,7 +80,7 @@ void MainWindow::buildLayout() {
     columns->setStretchFactor(1, 1);
     columns->setStretchFactor(2, 0);
     columns->setChildrenCollapsible(false);
-    columns->setSizes({210, 700, 270});
+    columns->setSizes({190, 800, 290});
     layout->addWidget(columns, 1);
     setCentralWidget(central);
 
@@ -94,7 +94,7 @@ void MainWindow::buildLayout() {
     loadProgress->hide();
 
     buildMenus();
-    resize(1180, 720);
+    resize(1280, 760);
 }
 
 QWidget* MainWindow::buildTopBar() {
@@ -145,8 +145,8 @@ QWidget* MainWindow::buildLeftPanel() {
     btHint->hide();
     layout->addWidget(btHint);
 
-    panel->setMinimumWidth(170);
-    panel->setMaximumWidth(240);
+    panel->setMinimumWidth(160);
+    panel->setMaximumWidth(220);
     return panel;
 }
 
@@ -220,13 +220,7 @@ QWidget* MainWindow::buildSourceTab() {
 
     auto* rawPage = named(new QWidget, "tsSourceRawView");
     auto* rawLayout = new QVBoxLayout(rawPage);
-    m_sourceLines = new QStringListModel(this);
-    meFileSource = named(new QListView, "meFileSource");
-    meFileSource->setModel(m_sourceLines);
-    meFileSource->setUniformItemSizes(true);
-    meFileSource->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    meFileSource->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    meFileSource->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    meFileSource = named(new SourceView, "meFileSource");
     rawLayout->addWidget(meFileSource);
     pcSource->addTab(rawPage, QStringLiteral("Raw View"));
     return pcSource;
@@ -308,20 +302,22 @@ QWidget* MainWindow::buildRightPanel() {
     layout->addStretch(1);
 
     scroll->setWidget(panel);
-    scroll->setMinimumWidth(250);
-    scroll->setMaximumWidth(340);
+    // Wide enough for the options and the account groups, with room for a vertical scroll bar.
+    scroll->setMinimumWidth(panel->minimumSizeHint().width() +
+                            scroll->verticalScrollBar()->sizeHint().width() + 4);
+    scroll->setMaximumWidth(360);
     return scroll;
 }
 
 void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    file->addAction(QStringLiteral("Load..."), this, &MainWindow::browse);
-    file->addAction(QStringLiteral("Save..."), this, [this] { convert(); });
+    file->addAction(QStringLiteral("Load..."), QKeySequence::Open, this, &MainWindow::browse);
+    file->addAction(QStringLiteral("Save..."), QKeySequence::Save, this, [this] { convert(); });
     file->addAction(QStringLiteral("Open Mapping Folder"), this, &MainWindow::openMappingFolder);
     file->addAction(QStringLiteral("Convert Excel with IIF layout to IIF format..."), this,
                     &MainWindow::convertSpreadsheet);
     file->addSeparator();
-    file->addAction(QStringLiteral("Exit"), this, &QWidget::close);
+    file->addAction(QStringLiteral("Exit"), QKeySequence::Quit, this, &QWidget::close);
     menuBar()->addMenu(QStringLiteral("Edit"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     help->addAction(QStringLiteral("Online Help"), this,

@@ -3,6 +3,7 @@
 #include "account_panel.h"
 #include "parsed_account.h"
 #include "platform.h"
+#include "source_view.h"
 #include "transaction_list_model.h"
 
 #include <QApplication>
@@ -14,8 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QListView>
-#include <QStringListModel>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -69,7 +68,7 @@ void MainWindow::loadFiles(const QStringList& fileNames) {
     if (m_loading)
         return;
     clearListView();
-    m_sourceLines->setStringList({});
+    meFileSource->setLines({});
     for (const QString& fileName : fileNames) {
         edFileName->setText(QFileInfo(fileName).absoluteFilePath());
         m_openFolder = QFileInfo(fileName).absolutePath();
@@ -88,7 +87,7 @@ void MainWindow::inputFieldEntered() {
         return;
     }
     clearListView();
-    m_sourceLines->setStringList({});
+    meFileSource->setLines({});
     loadInputFile(typed);
 }
 
@@ -200,5 +199,5 @@ void MainWindow::updateAccountPanel() {
 
 // One list row per line: a file of 500,000 lines shows at once and scrolls smoothly.
 void MainWindow::showSource() {
-    m_sourceLines->setStringList(m_session.sourceLines());
+    meFileSource->setLines(m_session.sourceLines());
 }

@@ -36,7 +36,8 @@ RuleGrid::RuleGrid(QWidget* parent) : QTableWidget(1, 2, parent) {
     setItemDelegate(new CommitDelegate(
         [this](int row, int column, const QString& text) { commitEdit(row, column, text); }, this));
 
-    horizontalHeader()->setStretchLastSection(true);
+    // Patterns and outputs share the width: both are names of about the same length.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     verticalHeader()->setVisible(false);
     const int rowHeight = fontMetrics().height() + 4;
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
