@@ -55,6 +55,9 @@ inline constexpr QStringView MemorizedAccountNames = u"memorizedaccountnames";
 inline constexpr QStringView AccountMapping = u"AccountMapping";
 inline constexpr QStringView ShowDates = u"showdates";
 inline constexpr QStringView Installed = u"installed";
+// Where finished translations are sent: the product's home address, to which
+// "lib/translate.php" is added. Set by whoever installs the program; empty disables sending.
+inline constexpr QStringView TranslationHome = u"translationhome";
 
 // Choice lists whose items are stored as their text.
 inline constexpr std::array<QStringView, 3> IIFTargets{u"Transactions", u"Donations", u"Bills"};
@@ -75,7 +78,7 @@ inline constexpr int CategoryMappingHeightDefault = 107;
 inline constexpr QStringView ShowDatesDefault = ShowDatesFormats[0];
 
 // Every key, in the order the window writes them when it closes.
-inline constexpr std::array<Key, 26> all{{
+inline constexpr std::array<Key, 27> all{{
     {Language, Kind::Text, {}, ReadAt::Start, false},
     {LoadPath, Kind::Text, {}, ReadAt::Start, true},
     {SavePath, Kind::Text, {}, ReadAt::Start, true},
@@ -102,6 +105,7 @@ inline constexpr std::array<Key, 26> all{{
     {AccountMapping, Kind::TextList, {}, ReadAt::InteractiveStart, true},
     {ShowDates, Kind::Text, ShowDatesDefault, ReadAt::Start, true},
     {Installed, Kind::Text, {}, ReadAt::Start, false},
+    {TranslationHome, Kind::Text, {}, ReadAt::Start, false},
 }};
 
 // The table's entry for a key name (exact spelling), if there is one.

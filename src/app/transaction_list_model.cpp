@@ -62,6 +62,10 @@ void TransactionListModel::refillRow(int row) {
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+void TransactionListModel::retitle() {
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 ParsedTransaction* TransactionListModel::transactionAt(int row) const {
     if (row < 0 || row >= rowCount())
         return nullptr;

@@ -23,6 +23,8 @@ public:
     void clear();
     // Reads every row's cells again, for example after a rule or an option changed.
     void refill();
+    // The column titles changed (another language).
+    void retitle();
 
     ParsedTransaction* transactionAt(int row) const;
     bool isChecked(int row) const;

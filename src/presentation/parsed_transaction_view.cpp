@@ -328,8 +328,16 @@ QString ParsedTransactionView::titleText(Title title) {
 }
 
 void ParsedTransactionView::setTitleText(Title title, const QString& value) {
-    if (isTitle(title))
-        state().titles[static_cast<int>(title)] = value;
+    if (!isTitle(title))
+        return;
+    ViewState& current = state();
+    QString& text = current.titles[static_cast<int>(title)];
+    if (text == value)
+        return;
+    text = value;
+    // A new language reaches the lists: they are built again at their next use.
+    current.header.reset();
+    current.rightColumns.reset();
 }
 
 bool ParsedTransactionView::setTitleTextForKey(int translationKey, const QString& value) {

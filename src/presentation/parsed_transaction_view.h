@@ -75,9 +75,9 @@ public:
         bool operator==(const Formats&) const = default;
     };
 
-    // The column titles in column order, built on first use.
+    // The column titles in column order, built on first use and again after a title changed.
     static const QStringList& header();
-    // The titles whose cells are right-aligned, built on first use. Some of them name no column.
+    // The titles whose cells are right-aligned, built like header(). Some of them name no column.
     static const QStringList& rightColumns();
 
     // The text of column n (0-based) for the transaction, written with the current formats;
@@ -105,7 +105,7 @@ public:
     static const Formats& outputFormats();
     static const Formats& currentFormats();
 
-    // The replaceable text of a title.
+    // The replaceable text of a title (a translation sets it; the lists follow).
     static QString titleText(Title title);
     static void setTitleText(Title title, const QString& value);
     // Sets the title that the main window's translation key names (10017 "Row #", 10019

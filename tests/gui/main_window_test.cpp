@@ -1,3 +1,4 @@
+#include "dialog_script.h"
 #include "gui_test_registry.h"
 
 #include "account_panel.h"
@@ -40,46 +41,6 @@
 namespace {
 
 const QString kCliData = QStringLiteral(KELVRIK_TEST_DATA_DIR "/cli/");
-
-// The user's side of every dialog: answers given in advance, and a record of what was shown.
-struct DialogScript {
-    QStringList openAnswer;
-    QString saveAnswer;
-    bool questionAnswer = false;
-    int openCalls = 0;
-    int saveCalls = 0;
-    int noticeCalls = 0;
-    QStringList messages;
-    QStringList questions;
-    QList<QUrl> openedUrls;
-    QString lastOpenFolder;
-    QString lastSaveName;
-
-    WindowDialogs dialogs() {
-        WindowDialogs d;
-        d.openFiles = [this](const QString& folder, const QString&) {
-            ++openCalls;
-            lastOpenFolder = folder;
-            return openAnswer;
-        };
-        d.saveFile = [this](const QString&, const QString& name) {
-            ++saveCalls;
-            lastSaveName = name;
-            return saveAnswer;
-        };
-        d.message = [this](const QString&, const QString& text, WindowDialogs::Icon) {
-            messages.append(text);
-        };
-        d.question = [this](const QString& text) {
-            questions.append(text);
-            return questionAnswer;
-        };
-        d.password = [] { return std::optional<QString>(); };
-        d.openUrl = [this](const QUrl& url) { openedUrls.append(url); };
-        d.firstRunNotice = [this](QWidget*) { ++noticeCalls; };
-        return d;
-    }
-};
 
 QByteArray readAll(const QString& path) {
     QFile file(path);

@@ -2,7 +2,7 @@
 // PNG, then checks what a look at it would: every caption and button fits its control, and the
 // panels are filled.
 //
-//   window_screenshot OUTPUT.png [STATEMENT]
+//   window_screenshot OUTPUT.png [STATEMENT|-] [LANGUAGE]
 
 #include "account_panel.h"
 #include "main_window.h"
@@ -22,11 +22,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-// Texts that do not fit are cut off: a control narrower than its text needs.
+// Texts that do not fit are cut off: a control narrower than its text needs, or one that a
+// scrolled or too small parent shows only in part.
 QStringList clippedControls(const QWidget& window) {
     QStringList clipped;
     for (const QWidget* widget : window.findChildren<QWidget*>()) {
@@ -36,10 +38,11 @@ QStringList clippedControls(const QWidget& window) {
         const auto* button = qobject_cast<const QAbstractButton*>(widget);
         if ((!label || label->wordWrap() || label->text().isEmpty()) && !button)
             continue;
-        if (widget->width() < widget->minimumSizeHint().width())
+        const int shown = widget->visibleRegion().boundingRect().width();
+        if (std::min(widget->width(), shown) < widget->minimumSizeHint().width())
             clipped.append(QStringLiteral("%1 \"%2\": %3 < %4")
                                .arg(widget->objectName(), label ? label->text() : button->text())
-                               .arg(widget->width())
+                               .arg(std::min(widget->width(), shown))
                                .arg(widget->minimumSizeHint().width()));
     }
     return clipped;
@@ -50,18 +53,21 @@ QStringList clippedControls(const QWidget& window) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fputs("usage: window_screenshot OUTPUT.png [STATEMENT]\n", stderr);
+        std::fputs("usage: window_screenshot OUTPUT.png [STATEMENT] [LANGUAGE]\n", stderr);
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
-    const QString statement = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                       : QStringLiteral(KELVRIK_TEST_DATA_DIR "/cli/checking.qfx");
+    const QString statement = argc > 2 && QByteArray(argv[2]) != "-"
+                                  ? QString::fromLocal8Bit(argv[2])
+                                  : QStringLiteral(KELVRIK_TEST_DATA_DIR "/cli/checking.qfx");
+    const QByteArray language = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     QTemporaryDir home;
     setupStorage(home.path());
     Regional::setCurrent(Regional::usEnglish());
     QFile installed(home.filePath(QStringLiteral("Halvane/Kelvrik.ini")));
     if (installed.open(QIODevice::WriteOnly))
-        installed.write("[main]\ninstalled=46000\n");
+        installed.write("[main]\ninstalled=46000\n" +
+                        (language.isEmpty() ? QByteArray() : "language=" + language + "\n"));
     installed.close();
 
     WindowDialogs dialogs;

@@ -454,20 +454,20 @@ TEST_F(TransactionView, RightColumnsListTheRightAlignedTitles) {
     EXPECT_EQ(ParsedTransactionView::rightColumns(), expected);
 }
 
-TEST_F(TransactionView, ReplacedTitleReachesBothListsWhenSetBeforeTheirFirstUse) {
-    ParsedTransactionView::setTitleText(Title::Amount, QStringLiteral("Betrag"));
+TEST_F(TransactionView, ATitleChangedAfterTheListsWereBuiltReachesThem) {
+    ASSERT_EQ(ParsedTransactionView::header()[kAmount], QStringLiteral("Amount"));
+    ASSERT_TRUE(ParsedTransactionView::rightColumns().contains(QStringLiteral("Amount")));
+    ASSERT_TRUE(ParsedTransactionView::setTitleTextForKey(10022, QStringLiteral("Betrag")));
     EXPECT_EQ(ParsedTransactionView::header()[kAmount], QStringLiteral("Betrag"));
     EXPECT_TRUE(ParsedTransactionView::rightColumns().contains(QStringLiteral("Betrag")));
     EXPECT_FALSE(ParsedTransactionView::rightColumns().contains(QStringLiteral("Amount")));
 }
 
-TEST_F(TransactionView, ListsKeepTheirTitlesOnceBuilt) {
-    const QStringList header = ParsedTransactionView::header();
-    const QStringList right = ParsedTransactionView::rightColumns();
-    ParsedTransactionView::setTitleText(Title::RowNumber, QStringLiteral("Zeile"));
-    EXPECT_EQ(ParsedTransactionView::titleText(Title::RowNumber), QStringLiteral("Zeile"));
-    EXPECT_EQ(ParsedTransactionView::header(), header);
-    EXPECT_EQ(ParsedTransactionView::rightColumns(), right);
+TEST_F(TransactionView, ReplacedTitleReachesBothListsWhenSetBeforeTheirFirstUse) {
+    ParsedTransactionView::setTitleText(Title::Amount, QStringLiteral("Betrag"));
+    EXPECT_EQ(ParsedTransactionView::header()[kAmount], QStringLiteral("Betrag"));
+    EXPECT_TRUE(ParsedTransactionView::rightColumns().contains(QStringLiteral("Betrag")));
+    EXPECT_FALSE(ParsedTransactionView::rightColumns().contains(QStringLiteral("Amount")));
 }
 
 struct TitleKeyCase {

@@ -37,14 +37,11 @@
 namespace {
 
 const QString kProductName = QStringLiteral("Kelvrik");
-const QString kDefaultHelp =
-    QStringLiteral("Hover your mouse over things that are not clear. Visit Help page to see a "
-                   "brief introduction about how the process works");
 
 } // namespace
 
 MainWindow::MainWindow(const QStringList& arguments, WindowDialogs dialogs, QWidget* parent)
-    : QMainWindow(parent), m_dialogs(completedDialogs(std::move(dialogs), this)) {
+    : QMainWindow(parent), m_dialogs(completedDialogs(std::move(dialogs), this, m_dialogTexts)) {
     setObjectName(QStringLiteral("fmMain"));
     m_versionText = versionText(Platform::programFolder());
     setWindowTitle(kProductName + QStringLiteral(" (") + m_versionText + u')');
@@ -60,6 +57,7 @@ MainWindow::MainWindow(const QStringList& arguments, WindowDialogs dialogs, QWid
     });
 
     restorePaths();
+    startTranslation();
     restoreSettings();
     const int thisYear = QDate::currentDate().year();
     edYear->setRange(1900, thisYear + 100);
@@ -67,7 +65,7 @@ MainWindow::MainWindow(const QStringList& arguments, WindowDialogs dialogs, QWid
     m_session.options().year = thisYear;
     DateHelper::setDefaultYear(thisYear);
     markFirstRun();
-    populateColumnHeader();
+    translatorWithPath(sharedSettingsFolder()).translate(*this);
     pcMain->setCurrentIndex(0);
     pcSource->setCurrentIndex(0);
 
@@ -85,8 +83,7 @@ MainWindow::MainWindow(const QStringList& arguments, WindowDialogs dialogs, QWid
 
     loadFromCommandLine(arguments);
     restoreInteractiveSettings();
-    if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("sbOutput")))
-        scroll->verticalScrollBar()->setValue(0);
+    sbOutput->verticalScrollBar()->setValue(0);
     setHint(QString());
     updateInputFieldStyle();
     // The first idle moment: the first-run notice, then the open dialog when nothing was given.
@@ -94,6 +91,7 @@ MainWindow::MainWindow(const QStringList& arguments, WindowDialogs dialogs, QWid
 }
 
 MainWindow::~MainWindow() {
+    translator().removeForm(*this);
     if (m_hintTooltips)
         qApp->removeEventFilter(m_hintTooltips.get());
     m_model->clear();
@@ -144,7 +142,7 @@ QString MainWindow::setHint(const QString& s, bool asIs) {
         return s;
     }
     const HintPackage hint = HintHelper::getHint(s, kProductName);
-    laHelpHint->setText(hint.hint.isEmpty() ? kDefaultHelp : hint.hint);
+    laHelpHint->setText(hint.hint.isEmpty() ? m_texts.defaultHelp : hint.hint);
     m_helpLink = hint.buttonURL;
     btHint->setVisible(!m_helpLink.isEmpty());
     return hint.hint;
@@ -257,8 +255,7 @@ bool MainWindow::convert() {
     m_saveFolder = QFileInfo(fileName).absolutePath();
     m_saveName = fileName;
     if (!m_session.writeIIF(fileName, checked, outputOptions())) {
-        m_dialogs.message(kProductName, QString::fromLatin1(IIFParser::kCannotSaveMessage),
-                          WindowDialogs::Icon::Warning);
+        m_dialogs.message(kProductName, m_texts.cannotSave, WindowDialogs::Icon::Warning);
         return false;
     }
     if (ckOpenAfterSave->isChecked())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion_session.h"
+#include "translator.h"
 #include "window_dialogs.h"
 
 #include <QMainWindow>
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AccountPanel;
 class HintTooltips;
@@ -17,8 +19,11 @@ class QGroupBox;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
+class QAction;
+class QMenu;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QSplitter;
 class QTabWidget;
@@ -32,7 +37,7 @@ class TransactionListModel;
 // transactions, the raw input and the mapping rules in the middle, and the output accounts and
 // IIF options on the right. It drives a ConversionSession: loading, reviewing, mapping and
 // converting happen there; the window shows them and keeps the options between runs.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public ITranslatable {
     Q_OBJECT
 
 public:
@@ -63,6 +68,15 @@ public:
     // The "CSV Mappings" folder, with a trailing separator.
     QString profilesFolder() const { return m_profilesFolder; }
 
+    // Translation (main_window_translation.cpp): section "TfmMain".
+    void translate(quint16 key, const QString& value) override;
+    QString getTranslateSectionName() const override;
+    void postTranslate() override;
+    // Every key the window takes from a language file.
+    static QList<quint16> translationKeys();
+    // Makes `code` the interface language and keeps it in the settings.
+    void chooseLanguage(const QString& code);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +94,13 @@ private:
     void buildMenus();
     void connectControls();
     void populateColumnHeader();
+    void fitOutputPanel();
+
+    // Translation (main_window_translation.cpp).
+    void startTranslation();
+    void fillLanguageMenu();
+    void addEditTranslation();
+    void submitTranslation();
 
     // Settings (main_window_settings.cpp).
     void restoreSettings();
@@ -123,10 +144,27 @@ private:
     void openMappingFolder();
     void showAbout();
 
+    // Menus and their items.
+    QMenu* mnFile = nullptr;
+    QAction* mnLoad = nullptr;
+    QAction* mnSave = nullptr;
+    QAction* OpenMappingFolder1 = nullptr;
+    QAction* ConvertExcel = nullptr;
+    QAction* mnExit = nullptr;
+    QMenu* mnEdit = nullptr;
+    QMenu* mnLanguage = nullptr;
+    QAction* mnAddEditTranslation = nullptr;
+    QAction* Submitselectedtranslation1 = nullptr;
+    QMenu* mnHelp = nullptr;
+    QAction* mnOnlineHelp = nullptr;
+    QAction* mnAbout = nullptr;
+
     // Controls; the names are the ones the hints and the translations know them by.
     QLineEdit* edFileName = nullptr;
     QPushButton* btReadFile = nullptr;
+    QLabel* laCSVDateFormat = nullptr;
     QComboBox* cbInputDateFormat = nullptr;
+    QLabel* laDefaultYear = nullptr;
     QSpinBox* edYear = nullptr;
     QComboBox* PDFLibrary = nullptr;
     QCheckBox* SwitchPayeeMemo = nullptr;
@@ -147,6 +185,7 @@ private:
     RuleGrid* PayeeMapping = nullptr;
     RuleGrid* PayeeCategoryMapping = nullptr;
     RuleGrid* CategoryMapping = nullptr;
+    QScrollArea* sbOutput = nullptr;
     AccountPanel* accountPanel = nullptr;
     QLineEdit* edIIFExpensesAccountName = nullptr;
     QLineEdit* edIIFIncomeAccountName = nullptr;
@@ -158,6 +197,16 @@ private:
     QProgressBar* loadProgress = nullptr;
     QLabel* loadStatus = nullptr;
 
+    // Texts the code shows, as the current language has them.
+    struct Texts {
+        QString transactions = QStringLiteral("Transactions");
+        QString cannotSave = QStringLiteral("Cannot save to this file");
+        QString defaultHelp = QStringLiteral(
+            "Hover your mouse over things that are not clear. Visit Help page to see a brief "
+            "introduction about how the process works");
+    };
+    Texts m_texts;
+    std::shared_ptr<DialogTexts> m_dialogTexts = std::make_shared<DialogTexts>();
     WindowDialogs m_dialogs;
     ConversionSession m_session;
     TransactionListModel* m_model = nullptr;
@@ -179,4 +228,8 @@ private:
     bool m_firstTimeRun = false;
     bool m_loading = false;
     bool m_closeWhenLoaded = false;
+    // The number shown on the preview's tab; none before the first load.
+    std::optional<qsizetype> m_shownCount;
+    // Where finished translations are sent (settings); empty: not sent.
+    QString m_translationHome;
 };

@@ -56,12 +56,13 @@ QStringList texts(std::span<const QStringView> items) {
 }
 
 // A caption above its control, as the left panel shows them.
-void addCaptioned(QVBoxLayout* layout, const QString& caption, QWidget* control) {
+QLabel* addCaptioned(QVBoxLayout* layout, const QString& caption, QWidget* control) {
     auto* label = new QLabel(caption);
     label->setBuddy(control);
     layout->addWidget(label);
     layout->addWidget(control);
     layout->addSpacing(6);
+    return label;
 }
 
 } // namespace
@@ -117,12 +118,14 @@ QWidget* MainWindow::buildLeftPanel() {
 
     cbInputDateFormat = named(new QComboBox, "cbInputDateFormat");
     cbInputDateFormat->addItems(texts(SettingsKeys::InputDateFormats));
-    addCaptioned(layout, QStringLiteral("Input Dates:"), cbInputDateFormat);
+    laCSVDateFormat = addCaptioned(layout, QStringLiteral("Input Dates:"), cbInputDateFormat);
+    laCSVDateFormat->setObjectName(QStringLiteral("laCSVDateFormat"));
 
     edYear = named(new QSpinBox, "edYear");
     edYear->setKeyboardTracking(false); // a year counts once it is typed in full
     edYear->installEventFilter(this);
-    addCaptioned(layout, QStringLiteral("Set year if missing:"), edYear);
+    laDefaultYear = addCaptioned(layout, QStringLiteral("Set year if missing:"), edYear);
+    laDefaultYear->setObjectName(QStringLiteral("laDefaultYear"));
 
     PDFLibrary = named(new QComboBox, "PDFLibrary");
     PDFLibrary->addItems(PDFEngine::libraryNames());
@@ -254,7 +257,7 @@ QWidget* MainWindow::buildMappingTab() {
 }
 
 QWidget* MainWindow::buildRightPanel() {
-    auto* scroll = named(new QScrollArea, "sbOutput");
+    auto* scroll = sbOutput = named(new QScrollArea, "sbOutput");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -302,30 +305,54 @@ QWidget* MainWindow::buildRightPanel() {
     layout->addStretch(1);
 
     scroll->setWidget(panel);
-    // Wide enough for the options and the account groups, with room for a vertical scroll bar.
-    scroll->setMinimumWidth(panel->minimumSizeHint().width() +
-                            scroll->verticalScrollBar()->sizeHint().width() + 4);
-    scroll->setMaximumWidth(360);
+    fitOutputPanel();
     return scroll;
 }
 
+// The output panel is as wide as its widest caption (they grow with the language and the
+// account names), with room for a vertical scroll bar; it scrolls only up and down.
+void MainWindow::fitOutputPanel() {
+    const int width = sbOutput->widget()->minimumSizeHint().width() +
+                      sbOutput->verticalScrollBar()->sizeHint().width() + 4;
+    sbOutput->setMinimumWidth(width);
+    sbOutput->setMaximumWidth(std::max(width, 360));
+}
+
 void MainWindow::buildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    file->addAction(QStringLiteral("Load..."), QKeySequence::Open, this, &MainWindow::browse);
-    file->addAction(QStringLiteral("Save..."), QKeySequence::Save, this, [this] { convert(); });
-    file->addAction(QStringLiteral("Open Mapping Folder"), this, &MainWindow::openMappingFolder);
-    file->addAction(QStringLiteral("Convert Excel with IIF layout to IIF format..."), this,
-                    &MainWindow::convertSpreadsheet);
-    file->addSeparator();
-    file->addAction(QStringLiteral("Exit"), QKeySequence::Quit, this, &QWidget::close);
-    menuBar()->addMenu(QStringLiteral("Edit"));
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    help->addAction(QStringLiteral("Online Help"), this,
-                    [this] { m_dialogs.openUrl(QUrl(QString::fromUtf8(kSupportPage))); });
-    help->addAction(QStringLiteral("About"), this, &MainWindow::showAbout);
+    mnFile = menuBar()->addMenu(QStringLiteral("File"));
+    mnLoad =
+        mnFile->addAction(QStringLiteral("Load..."), QKeySequence::Open, this, &MainWindow::browse);
+    mnSave = mnFile->addAction(QStringLiteral("Save..."), QKeySequence::Save, this,
+                               [this] { convert(); });
+    OpenMappingFolder1 = mnFile->addAction(QStringLiteral("Open Mapping Folder"), this,
+                                           &MainWindow::openMappingFolder);
+    ConvertExcel =
+        mnFile->addAction(QStringLiteral("Convert Excel with IIF layout to IIF format..."), this,
+                          &MainWindow::convertSpreadsheet);
+    mnFile->addSeparator();
+    mnExit = mnFile->addAction(QStringLiteral("Exit"), QKeySequence::Quit, this, &QWidget::close);
+    mnEdit = menuBar()->addMenu(QStringLiteral("Edit"));
+
+    // The languages are listed afresh each time the menu opens; the two items stay below them.
+    mnLanguage = menuBar()->addMenu(QStringLiteral("Language"));
+    mnLanguage->setObjectName(QStringLiteral("mnLanguage"));
+    mnAddEditTranslation = new QAction(QStringLiteral("Add/Edit translation..."), this);
+    connect(mnAddEditTranslation, &QAction::triggered, this, &MainWindow::addEditTranslation);
+    Submitselectedtranslation1 = new QAction(QStringLiteral("Submit selected translation"), this);
+    Submitselectedtranslation1->setObjectName(QStringLiteral("Submitselectedtranslation1"));
+    connect(Submitselectedtranslation1, &QAction::triggered, this, &MainWindow::submitTranslation);
+    connect(mnLanguage, &QMenu::aboutToShow, this, &MainWindow::fillLanguageMenu);
+    fillLanguageMenu();
+
+    mnHelp = menuBar()->addMenu(QStringLiteral("Help"));
+    mnOnlineHelp = mnHelp->addAction(QStringLiteral("Online Help"), this, [this] {
+        m_dialogs.openUrl(QUrl(QString::fromUtf8(kSupportPage)));
+    });
+    mnAbout = mnHelp->addAction(QStringLiteral("About"), this, &MainWindow::showAbout);
 }
 
 void MainWindow::populateColumnHeader() {
+    m_model->retitle();
     QHeaderView* header = lvImport->horizontalHeader();
     const QFontMetrics metrics(header->font());
     const QStringList& titles = ParsedTransactionView::header();

@@ -165,7 +165,8 @@ void MainWindow::runInBackground(const std::function<void()>& work, const QStrin
 }
 
 void MainWindow::setTransactionCount(qsizetype count) {
-    pcMain->setTabText(0, QStringLiteral("Transactions (%1)").arg(count));
+    m_shownCount = count;
+    pcMain->setTabText(0, m_texts.transactions + QStringLiteral(" (%1)").arg(count));
 }
 
 void MainWindow::clearListView() {
@@ -195,6 +196,7 @@ void MainWindow::updateAccountPanel() {
         accountPanel->addAccount(account->accountLabel(), account->targetAccountName(),
                                  m_session.memorizedAccounts());
     }
+    fitOutputPanel();
 }
 
 // One list row per line: a file of 500,000 lines shows at once and scrolls smoothly.

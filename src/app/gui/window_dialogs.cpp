@@ -11,9 +11,6 @@
 
 namespace {
 
-const QString kOpenTitle = QStringLiteral("Select a transaction file(s)");
-const QString kSaveTitle = QStringLiteral("Save data to...");
-
 QString startPath(const QString& folder, const QString& fileName) {
     if (folder.isEmpty())
         return fileName;
@@ -22,24 +19,28 @@ QString startPath(const QString& folder, const QString& fileName) {
 
 } // namespace
 
-QString statementFileFilter() {
+QString statementFileFilter(const QString& allFiles) {
     // Qt filters hold one "Name (patterns)" per line; the patterns are matched in any case.
     const QString statements = QStringLiteral(
         "(PDF, MS Money, Quicken, QuickBooks) "
         "(*.PDF *.QFX *.QBO *.OFX *.QIF *.OFC *.QBX *.ASO *.QMTF *.pdf *.qfx *.qbo *.ofx *.qif "
         "*.ofc *.qbx *.aso *.qmtf)");
-    return statements + u'\n' + QStringLiteral("%1 (*.*)").arg(QStringLiteral("All Files"));
+    return statements + u'\n' + QStringLiteral("%1 (*.*)").arg(allFiles);
 }
 
-WindowDialogs standardDialogs(QWidget* parent) {
+WindowDialogs standardDialogs(QWidget* parent, std::shared_ptr<const DialogTexts> texts) {
     WindowDialogs dialogs;
-    dialogs.openFiles = [parent](const QString& folder, const QString& fileName) {
-        return QFileDialog::getOpenFileNames(parent, kOpenTitle, startPath(folder, fileName),
-                                             statementFileFilter());
+    dialogs.openFiles = [parent, texts](const QString& folder, const QString& fileName) {
+        return QFileDialog::getOpenFileNames(parent, texts->openTitle, startPath(folder, fileName),
+                                             statementFileFilter(texts->allFiles));
     };
-    dialogs.saveFile = [parent](const QString& folder, const QString& fileName) {
-        return QFileDialog::getSaveFileName(parent, kSaveTitle, startPath(folder, fileName),
+    dialogs.saveFile = [parent, texts](const QString& folder, const QString& fileName) {
+        return QFileDialog::getSaveFileName(parent, texts->saveTitle, startPath(folder, fileName),
                                             QStringLiteral("(*.iif) (*.iif)"));
+    };
+    dialogs.saveFileAs = [parent](const QString& title, const QString& fileName,
+                                  const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, title, fileName, filter);
     };
     dialogs.message = [parent](const QString& caption, const QString& text,
                                WindowDialogs::Icon icon) {
@@ -69,14 +70,16 @@ WindowDialogs standardDialogs(QWidget* parent) {
     return dialogs;
 }
 
-WindowDialogs completedDialogs(WindowDialogs dialogs, QWidget* parent) {
-    const WindowDialogs standard = standardDialogs(parent);
+WindowDialogs completedDialogs(WindowDialogs dialogs, QWidget* parent,
+                               std::shared_ptr<const DialogTexts> texts) {
+    const WindowDialogs standard = standardDialogs(parent, std::move(texts));
     auto fill = [](auto& member, const auto& fallback) {
         if (!member)
             member = fallback;
     };
     fill(dialogs.openFiles, standard.openFiles);
     fill(dialogs.saveFile, standard.saveFile);
+    fill(dialogs.saveFileAs, standard.saveFileAs);
     fill(dialogs.message, standard.message);
     fill(dialogs.question, standard.question);
     fill(dialogs.password, standard.password);

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -20,6 +21,10 @@ struct WindowDialogs {
     // The save dialog: the confirmed name, or an empty text when cancelled. It asks before an
     // existing file is overwritten.
     std::function<QString(const QString& folder, const QString& fileName)> saveFile;
+    // Any other save dialog: title, proposed file name (with folder) and filter; the confirmed
+    // name, or an empty text when cancelled.
+    std::function<QString(const QString& title, const QString& fileName, const QString& filter)>
+        saveFileAs;
     // A message box with an OK button, captioned `caption`.
     std::function<void(const QString& caption, const QString& text, Icon icon)> message;
     // A Yes/No question; true only for Yes.
@@ -32,10 +37,18 @@ struct WindowDialogs {
     std::function<void(QWidget* window)> firstRunNotice;
 };
 
-// The open-dialog filter: statement files first, then "All Files (*.*)".
-QString statementFileFilter();
+// The translatable texts of the open and save dialogs.
+struct DialogTexts {
+    QString openTitle = QStringLiteral("Select a transaction file(s)");
+    QString saveTitle = QStringLiteral("Save data to...");
+    QString allFiles = QStringLiteral("All Files");
+};
 
-// The platform's dialogs, as children of `parent`.
-WindowDialogs standardDialogs(QWidget* parent);
-// `dialogs` with every empty member taken from standardDialogs(parent).
-WindowDialogs completedDialogs(WindowDialogs dialogs, QWidget* parent);
+// The open-dialog filter: statement files first, then "All Files (*.*)" in the given words.
+QString statementFileFilter(const QString& allFiles = QStringLiteral("All Files"));
+
+// The platform's dialogs, as children of `parent`, with the texts `texts` holds when they open.
+WindowDialogs standardDialogs(QWidget* parent, std::shared_ptr<const DialogTexts> texts);
+// `dialogs` with every empty member taken from standardDialogs(parent, texts).
+WindowDialogs completedDialogs(WindowDialogs dialogs, QWidget* parent,
+                               std::shared_ptr<const DialogTexts> texts);
