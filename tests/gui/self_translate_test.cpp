@@ -568,7 +568,8 @@ void SelfTranslateTest::listChangesReloadOnlyUntilEdited() {
 
     child<QPushButton>(*dialog, "btLoad")->click();
     QCOMPARE(dialog->gridLines(), QStringList{"32001=Vertaling"});
-    QCOMPARE(table.item(0, 0)->text(), QStringLiteral("Översättning"));
+    // Editing an existing translation shows the English texts beside it.
+    QCOMPARE(table.item(0, 0)->text(), QStringLiteral("Add/Edit Translation"));
 
     // The edit still counts: the lists no longer reload.
     QVERIFY(choose(targetCombo(*dialog), QStringLiteral("sv")));

@@ -201,7 +201,12 @@ struct SelfTranslateDialog::Parts {
 
     bool isCreateMode() const { return m_rbCreateNew->isChecked(); }
 
-    QString basedOnLanguage() const { return m_cbBasedOn->currentData().toString(); }
+    // In edit mode the list is hidden: the English texts stand beside the ones being edited.
+    QString basedOnLanguage() const {
+        if (!isCreateMode() && m_translator.isTranslationAvailable(QStringLiteral("en")))
+            return QStringLiteral("en");
+        return m_cbBasedOn->currentData().toString();
+    }
 
     QStringList languageFile(const QString& code) const {
         // An empty code would mean the translator's current language.
