@@ -11,7 +11,7 @@ packages=(
   libmupdf-dev libopenjp2-7-dev libjbig2dec0-dev libgumbo-dev libmujs-dev libjpeg-dev
   libfreetype-dev libharfbuzz-dev libbrotli-dev libpoppler-cpp-dev
   liborcus-dev libixion-dev libboost-dev libfreexl-dev
-  libxlsxwriter-dev libzip-dev
+  libxlsxwriter-dev libzip-dev libsodium-dev
   xvfb xauth
   "$@"
 )

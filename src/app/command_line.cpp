@@ -5,6 +5,7 @@
 #include "day_number.h"
 #include "diagnostic_trace.h"
 #include "element_dump.h"
+#include "first_run.h"
 #include "pdf_extractor.h"
 #include "platform.h"
 #include "settings_keys.h"
@@ -113,15 +114,6 @@ void readOptions(const Storage& store, ConversionOptions& options, IIFOutputOpti
     output.target = static_cast<int>(choiceIndex(target, IIFTargets));
 }
 
-// The first start of the program for this user is noted as today's day number.
-void markInstalled(Storage& store) {
-    if (!store.readString(SettingsKeys::Installed, QString()).isEmpty())
-        return;
-    const qint64 today = static_cast<qint64>(DayNumber::fromDate(QDate::currentDate()));
-    store.writeString(SettingsKeys::Installed, QString::number(today));
-    store.flush();
-}
-
 const PasswordCallback kTerminalPassword = [] {
     return askPasswordOnTerminal(QStringLiteral("PDF Password:"));
 };
@@ -179,7 +171,7 @@ int convertQuietly(const QStringList& inputs, const QString& output,
     ConversionSession session;
     IIFOutputOptions outputOptions;
     readOptions(store, session.options(), outputOptions);
-    markInstalled(store);
+    noteFirstRun(store, versionText(Platform::programFolder()));
     if (overrides.pdfLibrary)
         session.options().pdfLibrary = *overrides.pdfLibrary;
     if (overrides.year > 0) {

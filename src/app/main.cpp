@@ -1,5 +1,7 @@
 #include "command_line.h"
 #include "main_window.h"
+#include "platform.h"
+#include "self_updater.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -30,6 +32,19 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
+    // "setup" and a path: the last step of a self-update. This new program copies itself over
+    // the installed one and starts it. When that fails the program starts as usual, without the
+    // two arguments.
+    if (arguments.size() == 2 && arguments[0] == u"setup") {
+        {
+            QCoreApplication setup(argc, argv);
+            if (SelfUpdater::copyMe(Platform::programFilePath(), arguments[1]) &&
+                SelfUpdater::startMe(arguments[1]))
+                return 0;
+        }
+        arguments.clear();
+    }
+
     if (wantsCommandLine(arguments)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Kelvrik"));
@@ -43,7 +58,7 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvrik"));
-    MainWindow window(QApplication::arguments().mid(1));
+    MainWindow window(arguments);
     window.show();
     return app.exec();
 }

@@ -58,6 +58,14 @@ inline constexpr QStringView Installed = u"installed";
 // Where finished translations are sent: the product's home address, to which
 // "lib/translate.php" is added. Set by whoever installs the program; empty disables sending.
 inline constexpr QStringView TranslationHome = u"translationhome";
+// The update server (the folder holding "kelvrik.inf" and "kelvrik.zip"), the product's download
+// page and the public key (base64) that signs the archives. Without a server there is no update
+// check. Build options give the defaults.
+inline constexpr QStringView UpdateServer = u"updateserver";
+inline constexpr QStringView DownloadPage = u"downloadpage";
+inline constexpr QStringView UpdatePublicKey = u"updatepublickey";
+// Where the first start is reported; empty: nothing is sent.
+inline constexpr QStringView ReportUrl = u"reporturl";
 
 // Choice lists whose items are stored as their text.
 inline constexpr std::array<QStringView, 3> IIFTargets{u"Transactions", u"Donations", u"Bills"};
@@ -78,7 +86,7 @@ inline constexpr int CategoryMappingHeightDefault = 107;
 inline constexpr QStringView ShowDatesDefault = ShowDatesFormats[0];
 
 // Every key, in the order the window writes them when it closes.
-inline constexpr std::array<Key, 27> all{{
+inline constexpr std::array<Key, 31> all{{
     {Language, Kind::Text, {}, ReadAt::Start, false},
     {LoadPath, Kind::Text, {}, ReadAt::Start, true},
     {SavePath, Kind::Text, {}, ReadAt::Start, true},
@@ -106,6 +114,10 @@ inline constexpr std::array<Key, 27> all{{
     {ShowDates, Kind::Text, ShowDatesDefault, ReadAt::Start, true},
     {Installed, Kind::Text, {}, ReadAt::Start, false},
     {TranslationHome, Kind::Text, {}, ReadAt::Start, false},
+    {UpdateServer, Kind::Text, {}, ReadAt::Start, false},
+    {DownloadPage, Kind::Text, {}, ReadAt::Start, false},
+    {UpdatePublicKey, Kind::Text, {}, ReadAt::Start, false},
+    {ReportUrl, Kind::Text, {}, ReadAt::Start, false},
 }};
 
 // The table's entry for a key name (exact spelling), if there is one.

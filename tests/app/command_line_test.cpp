@@ -169,6 +169,37 @@ INSTANTIATE_TEST_SUITE_P(
                    "cut.qfx", CommandLine::kNothingConverted, "no transactions found"}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
+// "setup" and a path: the program copies itself over that file, keeping the old one as its
+// "_previous" copy, and starts it.
+TEST_F(KelvrikRun, SetupModeInstallsTheProgramOverThePath) {
+    const QString installed = path(QStringLiteral("kelvrik"));
+    {
+        QFile old(installed);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("#!/bin/sh\nexit 0\n");
+    }
+    QFile::setPermissions(installed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const RunResult result = run({QStringLiteral("setup"), installed});
+    EXPECT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    QFile copy(installed);
+    QFile program(QStringLiteral(KELVRIK_BINARY));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && program.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.readAll() == program.readAll()) << "the installed file is the new program";
+    QFile previous(path(QStringLiteral("kelvrik_previous")));
+    ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+    EXPECT_EQ(previous.readAll(), QByteArray("#!/bin/sh\nexit 0\n"));
+}
+
+// When the copy cannot be made the program starts as usual and ignores the two arguments: here,
+// without a display, the window cannot open.
+TEST_F(KelvrikRun, AFailedSetupStartsNormallyWithoutTheArguments) {
+    const QString nowhere = path(QStringLiteral("no/such/folder/kelvrik"));
+    const RunResult result = run({QStringLiteral("setup"), nowhere});
+    EXPECT_EQ(result.exitCode, CommandLine::kUsageError);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("no display"))) << result.err.toStdString();
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
 TEST_F(KelvrikRun, UnwritableOutputFailsAndKeepsTheOldFile) {
     // A folder where the output file should be: the save must fail.
     const QString blocked = path(QStringLiteral("blocked.iif"));

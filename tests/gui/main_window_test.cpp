@@ -1,5 +1,6 @@
 #include "dialog_script.h"
 #include "gui_test_registry.h"
+#include "loopback_http_server.h"
 
 #include "account_panel.h"
 #include "account_registry.h"
@@ -9,12 +10,14 @@
 #include "main_window.h"
 #include "parsed_transaction.h"
 #include "parsed_transaction_view.h"
+#include "platform.h"
 #include "regional.h"
 #include "rule_grid.h"
 #include "security_registry.h"
 #include "source_view.h"
 #include "storage.h"
 #include "transaction_list_model.h"
+#include "version.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -534,6 +537,47 @@ private slots:
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(window->findChild<AccountPanel*>()->count(), 1);
         QVERIFY(m_script.messages.isEmpty());
+    }
+
+    // The first start reports the installation once; a second start sends nothing, and a first
+    // start without a reachable server still notes the day and opens the window.
+    void theFirstStartIsReportedOnce() {
+        LoopbackHttpServer server;
+        QVERIFY(server.isListening());
+        server.setReply("/report", ScriptedReply{});
+        const QByteArray settings =
+            "[main]\nreporturl=" + server.url(QStringLiteral("/report")).toEncoded() + "\n";
+        QVERIFY(writeAll(settingsPath(), settings));
+        {
+            auto window = makeWindow();
+            QCOMPARE(m_script.noticeCalls, 1);
+        }
+        QCOMPARE(server.requests().size(), 1);
+        const RecordedRequest& report = server.requests().first();
+        QCOMPARE(report.method, QByteArray("POST"));
+        QCOMPARE(report.body,
+                 "app=Kelvrik&version=" + versionText(Platform::programFolder()).toUtf8() +
+                     "&installed=1&os=linux&");
+        auto again = makeWindow();
+        QCOMPARE(server.requests().size(), 1);
+
+        QVERIFY(writeAll(settingsPath(),
+                         "[main]\nreporturl=" +
+                             LoopbackHttpServer::closedPortUrl(QStringLiteral("/r")).toEncoded() +
+                             "\n"));
+        auto unreachable = makeWindow();
+        QSettings ini(settingsPath(), QSettings::IniFormat);
+        QVERIFY(!ini.value(QStringLiteral("main/installed")).toString().isEmpty());
+        QCOMPARE(m_script.noticeCalls, 2);
+    }
+
+    // "Check For Updates..." without an update server says so.
+    void checkingForUpdatesWithoutAServerSaysSo() {
+        auto window = makeWindow();
+        auto* check = window->findChild<QAction*>(QStringLiteral("mnCheckForUpdates"));
+        QVERIFY(check);
+        check->trigger();
+        QCOMPARE(m_script.messages, QStringList{QStringLiteral("No update address is set.")});
     }
 
     void theMappingFolderExistsAndOpens() {

@@ -12,6 +12,7 @@
 #include "spreadsheet_to_iif.h"
 #include "storage.h"
 #include "transaction_list_model.h"
+#include "update_check.h"
 #include "version.h"
 #include "web_addresses.h"
 
@@ -290,6 +291,23 @@ void MainWindow::convertSpreadsheet() {
 
 void MainWindow::openMappingFolder() {
     m_dialogs.openUrl(QUrl::fromLocalFile(m_profilesFolder));
+}
+
+void MainWindow::checkForUpdates() {
+    if (m_loading)
+        return;
+    // Without a server there is nothing to ask; the check says so.
+    const SelfUpdater::Settings settings =
+        m_updateServer.isEmpty()
+            ? SelfUpdater::Settings{}
+            : SelfUpdater::settingsFor(QUrl(m_updateServer), kProductName, QUrl(m_downloadPage),
+                                       m_updatePublicKey);
+    runUpdateCheck(
+        false, settings, m_versionText, Platform::programFilePath(),
+        [this](const QString& text) {
+            m_dialogs.message(kProductName, text, WindowDialogs::Icon::Information);
+        },
+        this);
 }
 
 void MainWindow::showAbout() {

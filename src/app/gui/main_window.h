@@ -143,6 +143,7 @@ private:
     void firstIdle();
     void openMappingFolder();
     void showAbout();
+    void checkForUpdates();
 
     // Menus and their items.
     QMenu* mnFile = nullptr;
@@ -157,6 +158,7 @@ private:
     QAction* Submitselectedtranslation1 = nullptr;
     QMenu* mnHelp = nullptr;
     QAction* mnOnlineHelp = nullptr;
+    QAction* mnCheckForUpdates = nullptr;
     QAction* mnAbout = nullptr;
 
     // Controls; the names are the ones the hints and the translations know them by.
@@ -232,4 +234,8 @@ private:
     std::optional<qsizetype> m_shownCount;
     // Where finished translations are sent (settings); empty: not sent.
     QString m_translationHome;
+    // The update server, the download page and the key update archives are signed with.
+    QString m_updateServer;
+    QString m_downloadPage;
+    QByteArray m_updatePublicKey;
 };

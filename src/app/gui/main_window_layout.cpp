@@ -348,6 +348,9 @@ void MainWindow::buildMenus() {
     mnOnlineHelp = mnHelp->addAction(QStringLiteral("Online Help"), this, [this] {
         m_dialogs.openUrl(QUrl(QString::fromUtf8(kSupportPage)));
     });
+    mnCheckForUpdates = mnHelp->addAction(QStringLiteral("Check For Updates..."), this,
+                                          &MainWindow::checkForUpdates);
+    mnCheckForUpdates->setObjectName(QStringLiteral("mnCheckForUpdates"));
     mnAbout = mnHelp->addAction(QStringLiteral("About"), this, &MainWindow::showAbout);
 }
 

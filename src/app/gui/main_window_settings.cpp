@@ -2,11 +2,14 @@
 
 #include "date_helper.h"
 #include "day_number.h"
+#include "first_run.h"
+#include "maintenance_defaults.h"
 #include "mapping_rules.h"
 #include "parsed_transaction_view.h"
 #include "rule_grid.h"
 #include "settings_keys.h"
 #include "storage.h"
+#include "web_addresses.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -99,17 +102,18 @@ void MainWindow::restoreSettings() {
         DateHelper::normalizeDateFormat(ShowDates->currentText()));
     ckOpenAfterSave->setChecked(store.readBoolean(Keys::OpenAfterSave, Keys::OpenAfterSaveDefault));
     m_currentProfile = store.readString(Keys::CurrentProfile);
+    m_updateServer =
+        store.readString(Keys::UpdateServer, QString::fromUtf8(kUpdateServer)).trimmed();
+    m_downloadPage =
+        store.readString(Keys::DownloadPage, QString::fromUtf8(kProductPage)).trimmed();
+    m_updatePublicKey = QByteArray::fromBase64(
+        store.readString(Keys::UpdatePublicKey, QString::fromUtf8(kUpdatePublicKey)).toLatin1());
 }
 
-// The first start of the program for this user is noted as today's day number.
+// The first start of the program for this user is noted and reported.
 void MainWindow::markFirstRun() {
-    Storage& store = productStore();
-    if (!store.readString(Keys::Installed).isEmpty())
-        return;
-    const qint64 today = static_cast<qint64>(DayNumber::fromDate(QDate::currentDate()));
-    store.writeString(Keys::Installed, QString::number(today));
-    store.flush();
-    m_firstTimeRun = true;
+    m_firstTimeRun =
+        noteFirstRun(productStore(), m_versionText, [] { QCoreApplication::processEvents(); });
 }
 
 // What only a window shown to the user reads: the remembered account names and its placement.

@@ -68,6 +68,7 @@ void MainWindow::translate(quint16 key, const QString& value) {
              btHint->setText(text);
          }},
         {10040, actionText(mnOnlineHelp)},
+        {10046, actionText(mnCheckForUpdates)},
         {10039, actionText(mnAbout)},
         {10003, [this](const QString& text) { btReadFile->setText(text); }},
         {10015,
@@ -113,8 +114,8 @@ void MainWindow::translate(quint16 key, const QString& value) {
 
 QList<quint16> MainWindow::translationKeys() {
     QList<quint16> keys{10029, 10030, 10031, 10437, 10032, 10033, 10036, 10037, 10048, 10038, 10040,
-                        10039, 10003, 10015, 10016, 10100, 10101, 10411, 10205, 10436, 10422, 10423,
-                        10434, 10084, 10043, 10044, 10066, 10063, 10211, 10461,
+                        10046, 10039, 10003, 10015, 10016, 10100, 10101, 10411, 10205, 10436, 10422,
+                        10423, 10434, 10084, 10043, 10044, 10066, 10063, 10211, 10461,
                         // column titles
                         10017, 10019, 10022, 10424, 10425, 10076, 10426, 10073, 10062, 10018, 10428,
                         10429, 10430, 10431, 10068, 10080, 10081, 10082};
