@@ -10,7 +10,8 @@ QString appDataFolder();
 // The running program file, and its folder with a trailing separator.
 QString programFilePath();
 QString programFolder();
-// Where the open dialogs start: the user's Downloads folder, or Documents when there is none.
+// Where the open dialogs start: the user's Downloads folder, or Documents when there is none,
+// or the home folder when neither exists.
 QString downloadsFolder();
 
 } // namespace Platform

@@ -166,8 +166,12 @@ QVariant TransactionListModel::headerData(int section, Qt::Orientation orientati
     const QString& title = ParsedTransactionView::header().at(section);
     if (role == Qt::DisplayRole)
         return title;
-    if (role == Qt::TextAlignmentRole && ParsedTransactionView::rightColumns().contains(title))
-        return int(Qt::AlignRight | Qt::AlignVCenter);
+    // A title sits on the side of its cells: a wide text column would otherwise centre its
+    // title out of sight.
+    if (role == Qt::TextAlignmentRole)
+        return ParsedTransactionView::rightColumns().contains(title)
+                   ? int(Qt::AlignRight | Qt::AlignVCenter)
+                   : int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
 }
 

@@ -203,6 +203,13 @@ TEST_F(TransactionListModelTest, MoneyColumnsAreRightAligned) {
     };
     EXPECT_EQ(alignment(Title::Amount), int(Qt::AlignRight));
     EXPECT_EQ(alignment(Title::Memo), int(Qt::AlignLeft));
+    // Titles follow their cells.
+    const auto titleAlignment = [&](Title title) {
+        return model.headerData(column(title), Qt::Horizontal, Qt::TextAlignmentRole).toInt() &
+               Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(titleAlignment(Title::Amount), int(Qt::AlignRight));
+    EXPECT_EQ(titleAlignment(Title::Memo), int(Qt::AlignLeft));
 }
 
 } // namespace
