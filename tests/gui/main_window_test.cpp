@@ -1,6 +1,7 @@
 #include "dialog_script.h"
 #include "gui_test_registry.h"
 #include "loopback_http_server.h"
+#include "window_test_support.h"
 
 #include "account_panel.h"
 #include "account_registry.h"
@@ -44,18 +45,6 @@
 namespace {
 
 const QString kCliData = QStringLiteral(KELVRIK_TEST_DATA_DIR "/cli/");
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -109,14 +98,8 @@ private slots:
     void init() {
         m_home = std::make_unique<QTemporaryDir>();
         m_script = DialogScript();
-        resetStorage();
-        setupStorage(m_home->path());
-        Regional::setCurrent(Regional::usEnglish());
-        DateHelper::resetState();
-        ParsedTransactionView::resetForTesting();
-        HintHelper::resetTexts();
         // Not a first start, unless a test says so.
-        writeAll(settingsPath(), "[main]\ninstalled=46000\n");
+        resetWindowState(m_home->path());
     }
 
     void cleanup() {

@@ -1,4 +1,5 @@
 #include "gui_test_registry.h"
+#include "window_test_support.h"
 
 #include "language_upload.h"
 #include "self_translate_dialog.h"
@@ -202,16 +203,6 @@ QList<FormPart> formParts(const ReceivedRequest& request) {
         start = next + 2;
     }
     return parts;
-}
-
-QByteArray readAll(const QString& fileName) {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& fileName, const QByteArray& bytes) {
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 template <typename Widget> Widget* child(const QWidget& dialog, const char* name) {

@@ -1,4 +1,5 @@
 #include "gui_test_registry.h"
+#include "window_test_support.h"
 
 #include "loopback_http_server.h"
 #include "self_update_dialog.h"
@@ -30,11 +31,6 @@ constexpr char kEntry[] = "kelvrik-next";
 const QString kInstalled = QStringLiteral("/opt/kelvrik/kelvrik");
 const QString kDownloadPage = QStringLiteral("https://example.com/kelvrik/");
 const QByteArray kProgram = "#!/bin/sh\necho the new version\n";
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 template <typename Widget> Widget* part(const QWidget& dialog, const char* name) {
     return dialog.findChild<Widget*>(QString::fromLatin1(name));

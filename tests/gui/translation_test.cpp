@@ -1,5 +1,6 @@
 #include "dialog_script.h"
 #include "gui_test_registry.h"
+#include "window_test_support.h"
 
 #include "account_registry.h"
 #include "date_helper.h"
@@ -29,11 +30,6 @@
 #include <memory>
 
 namespace {
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // The texts of one section of a built-in language, by key.
 std::map<quint16, QString> builtInTexts(const QString& code, const QString& section) {
@@ -68,14 +64,8 @@ private slots:
     void init() {
         m_home = std::make_unique<QTemporaryDir>();
         m_script = DialogScript();
-        resetStorage();
-        setupStorage(m_home->path());
-        Regional::setCurrent(Regional::usEnglish());
-        DateHelper::resetState();
-        ParsedTransactionView::resetForTesting();
-        HintHelper::resetTexts();
+        resetWindowState(m_home->path());
         translator().setLanguage(LanguageTranslator::kDefaultLanguage);
-        writeAll(settingsPath(), "[main]\ninstalled=46000\n");
     }
 
     void cleanup() {

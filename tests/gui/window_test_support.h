@@ -1,0 +1,38 @@
+#pragma once
+
+#include "date_helper.h"
+#include "hint_helper.h"
+#include "parsed_transaction_view.h"
+#include "regional.h"
+#include "storage.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// Small file and state helpers shared by the window tests.
+
+// The whole file; empty when it cannot be read.
+inline QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// True when every byte was written.
+inline bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Puts the process-wide state a window reads back to its start: the settings store in `home`
+// (holding only "installed", so no first-start notice shows), US English regional settings, and
+// the date helper, column titles and hints as built.
+inline void resetWindowState(const QString& home) {
+    resetStorage();
+    setupStorage(home);
+    Regional::setCurrent(Regional::usEnglish());
+    DateHelper::resetState();
+    ParsedTransactionView::resetForTesting();
+    HintHelper::resetTexts();
+    writeAll(home + QStringLiteral("/Halvane/Kelvrik.ini"), "[main]\ninstalled=46000\n");
+}
