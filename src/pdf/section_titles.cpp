@@ -113,6 +113,34 @@ void joinGluedTotalTitle(const TitleStep& step) {
         step.page.joinNext(step.i);
 }
 
+// The row reader breaks every text it looks ahead at into words, so a title printed right under
+// a table's last row reaches the title rules one word at a time ("Summary", "of", "checks",
+// "written"). When the words that follow on the same line, close by, complete a summary title,
+// they are joined again so that the section's table is still skipped.
+void rejoinBrokenSummaryTitle(const TitleStep& step) {
+    const TextElement& f = step.f();
+    if (!f.isText() || startsWith(f.value(), summarySectionTitles()))
+        return;
+    // A title's first word: not the end of a phrase begun on its left.
+    const TextElement* left = step.previous();
+    if (left && left->top == f.top && f.left - left->right() <= 2 * f.height)
+        return;
+    QString phrase = f.value();
+    const TextElement* before = &f;
+    for (int joined = 1; const TextElement* word = step.at(step.i + joined); ++joined) {
+        if (!word->isText() || word->top != f.top || word->left - before->right() > 2 * f.height ||
+            phrase.size() + 1 + word->value().size() > kMaxTitleLength)
+            return;
+        phrase += u' ' + word->value();
+        before = word;
+        if (startsWith(phrase, summarySectionTitles()) && hasNoRatesOrTransit(phrase)) {
+            for (int k = 0; k < joined; ++k)
+                step.page.joinNext(step.i);
+            return;
+        }
+    }
+}
+
 // A header row under a found header starts a new table with the same section.
 void flushAtSecondHeader(const TitleStep& step) {
     const CompleteTable& table = step.table();
@@ -381,6 +409,7 @@ std::optional<int> PDFStatementParser::applySectionTitles(Page& page, int i) {
         return std::nullopt;
     const TitleStep step{*this, page, i};
     joinGluedTotalTitle(step);
+    rejoinBrokenSummaryTitle(step);
     flushAtSecondHeader(step);
     if (!mayBeSectionTitle(step))
         return std::nullopt;

@@ -104,7 +104,7 @@ const std::map<QString, std::array<Floor, 2>> kRecorded{
     {QStringLiteral("monopoly_example_ocbc_style_credit"), {{{52, 1}, {52, 1}}}},
     {QStringLiteral("sensible_bofa_adv_plus_checking"), {{{73, 1}, {73, 1}}}},
     {QStringLiteral("sensible_chase_premier_plus_consolidated"), {{{20, 0}, {20, 0}}}},
-    {QStringLiteral("sensible_wellsfargo_essential_checking"), {{{100, 5}, {100, 5}}}},
+    {QStringLiteral("sensible_wellsfargo_essential_checking"), {{{100, 0}, {100, 0}}}},
     {QStringLiteral("td_visa_2014"), {{{21, 0}, {21, 0}}}},
     {QStringLiteral("td_visa_2016"), {{{33, 0}, {33, 0}}}},
     {QStringLiteral("transtractor_gravytoast_fake"), {{{61, 4}, {61, 4}}}},
