@@ -26,14 +26,53 @@ struct PrintedBalance {
     int left = 0;
 };
 
+// Which way a printed total moves the balance: money in (deposits, a card's payments) or out.
+enum class Side { None, In, Out };
+
+// A total of one kind of row ("Total Deposits and Credits $18,908.89", "Checks 3 $412.50"), with
+// the side it stands on for a bank account and for a card, and the item count printed with it.
+struct PrintedTotal {
+    double amount = 0;
+    QString caption;
+    // The caption's own words, without "Total" and the like: a summary line and its section's
+    // total line share it.
+    QString key;
+    Side bankSide = Side::None;
+    Side cardSide = Side::None;
+    int count = -1;
+    int page = 0;
+    int top = 0;
+    int left = 0;
+};
+
 struct PrintedBalances {
     std::optional<PrintedBalance> opening;
     std::optional<PrintedBalance> closing;
     // Opening balances of different amounts are printed: several accounts, or no telling which.
     bool severalOpenings = false;
+    // Each kind's total once, in the order found.
+    std::vector<PrintedTotal> totals;
+    // One kind's total printed with two amounts: several accounts, or no telling which.
+    bool totalsDisagree = false;
 };
 
 enum class Outcome { CannotCheck, Balanced, Differs };
+
+// The printed totals of one side against the rows read on it.
+struct SideTotals {
+    Side side = Side::None;
+    // The printed captions, joined: "Withdrawals and other subtractions + Checks".
+    QString caption;
+    double printed = 0;
+    double read = 0;
+    // -1 when not every total of the side prints its item count.
+    int countPrinted = -1;
+    int countRead = 0;
+
+    bool agrees() const;
+    // "Checks 412.50 printed, 180.00 read" or "Deposits 5 items printed, 4 read".
+    QString comparison() const;
+};
 
 struct Result {
     Outcome outcome = Outcome::CannotCheck;
@@ -48,6 +87,11 @@ struct Result {
     int rowsOutsidePeriod = 0;
     // Why it cannot be checked.
     QString reason = QStringLiteral("no opening and closing balance found");
+    // The sides whose printed totals add up with the printed balances, each against the rows.
+    std::vector<SideTotals> totals;
+
+    // The first side whose totals disagree with the rows, if any.
+    const SideTotals* disagreeing() const;
 
     // "statement check: balanced — 23 rows, 1,000.00 → 1,234.56" and its siblings, with the rows
     // dated outside the period.
@@ -57,13 +101,15 @@ struct Result {
 
 // The first opening and closing balance printed with a caption ("Beginning Balance", "Previous
 // Balance", "Balance Forward", "Ending Balance", "New Balance", "Closing Balance" …) and an amount
-// on its line.
+// on its line; and every kind's total ("Deposits and other additions", "Total Checks Paid").
 PrintedBalances printedBalances(const std::vector<std::unique_ptr<Page>>& pages);
 
 // Opening + the signed rows = closing for a bank account; for a card, whose rows are signed from
 // the cardholder's side (charges negative), new balance = previous balance − the rows. Rows of
-// more than one account, or a balance missing: cannot check. Rows dated outside the period are
-// counted whatever the outcome.
+// more than one account, or a balance missing: cannot check. The printed totals are compared
+// side by side with the rows when they add up with the printed balances (else they are not
+// understood, and left out); a side that disagrees makes the statement differ. Rows dated
+// outside the period are counted whatever the outcome.
 Result check(const PrintedBalances& printed, const QList<ParsedTransaction*>& rows, bool creditCard,
              const StatementPeriod& period = {});
 

@@ -704,6 +704,8 @@ void PDFStatementParser::run(std::vector<std::unique_ptr<Page>>& pages,
         printedBalances, transactions.mid(rowsBefore),
         StatementRun::state().statementType == StatementRun::kCreditCard, statementPeriod);
     trace(checkResult.line());
+    for (const StatementCheck::SideTotals& side : checkResult.totals)
+        trace(QStringLiteral("totals: ") + side.comparison());
     if (transactions.isEmpty())
         traceCaptionsSeen();
 }
@@ -724,6 +726,17 @@ void PDFStatementParser::traceBalances() const {
                       .arg(balance->top)
                       .arg(balance->caption));
     }
+    for (const StatementCheck::PrintedTotal& total : printedBalances.totals)
+        trace(
+            QStringLiteral("total %1 on page %2 at %3,%4: %5%6")
+                .arg(total.amount, 0, 'f', 2)
+                .arg(total.page)
+                .arg(total.left)
+                .arg(total.top)
+                .arg(total.caption)
+                .arg(total.count < 0 ? QString() : QStringLiteral(" (%1 items)").arg(total.count)));
+    if (printedBalances.totalsDisagree)
+        trace(QStringLiteral("totals of one kind printed with different amounts: totals left out"));
 }
 
 // Why a statement with text gave nothing: the column captions the reader found, table by table.

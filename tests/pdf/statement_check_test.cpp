@@ -30,7 +30,8 @@ struct CheckCase {
     bool creditCard = false;
     StatementCheck::Outcome outcome;
     double difference = 0;
-    bool secondAccount = false; // the last row belongs to another account
+    bool secondAccount = false;     // the last row belongs to another account
+    const char16_t* says = nullptr; // in the check's line
 };
 
 void PrintTo(const CheckCase& c, std::ostream* os) {
@@ -69,6 +70,9 @@ TEST_P(StatementCheckOf, ComparesPrintedBalancesWithTheRows) {
         StatementCheck::check(StatementCheck::printedBalances(pages), rows, c.creditCard);
     EXPECT_EQ(result.outcome, c.outcome) << result.line().toStdString();
     EXPECT_NEAR(result.difference, c.difference, 0.001) << result.line().toStdString();
+    if (c.says) {
+        EXPECT_TRUE(result.line().contains(PdfTest::text(c.says))) << result.line().toStdString();
+    }
 }
 
 using enum StatementCheck::Outcome;
@@ -154,6 +158,144 @@ const CheckCase kCheckCases[] = {
      false,
      Balanced},
 };
+
+// A summary that prints the totals of each kind beside the balances: 1,000.00 + 300.00 − 65.44 =
+// 1,234.56.
+std::vector<Piece> summaryWith(const std::vector<Piece>& totals) {
+    std::vector<Piece> pieces{{u"Beginning Balance", 300, 100},
+                              {u"$1,000.00", 300, 900, 150},
+                              {u"Ending Balance", 350, 100},
+                              {u"$1,234.56", 350, 900, 150}};
+    pieces.insert(pieces.end(), totals.begin(), totals.end());
+    return pieces;
+}
+
+const std::vector<Piece> kInAndOut{{u"Deposits and other additions", 400, 100, 500},
+                                   {u"300.00", 400, 900, 150},
+                                   {u"Withdrawals and other subtractions", 450, 100, 600},
+                                   {u"-65.44", 450, 900, 150}};
+
+const CheckCase kTotalCases[] = {
+    {"TotalsAgreeWithTheRows", summaryWith(kInAndOut), {300.00, -65.44}, false, Balanced},
+    {"AMissingRowNamesItsSide",
+     summaryWith(kInAndOut),
+     {300.00},
+     false,
+     Differs,
+     -65.44,
+     false,
+     u"differs by 65.44 \u2014 Withdrawals and other subtractions 65.44 printed, 0.00 read"},
+    // The balances agree, but a deposit of 50.00 was read as a withdrawal's refund of it: the
+    // totals show it.
+    {"MissesThatCancelOutDifferOnTheTotals",
+     summaryWith(kInAndOut),
+     {250.00, -15.44},
+     false,
+     Differs,
+     0,
+     false,
+     u"differs \u2014 Deposits and other additions 300.00 printed, 250.00 read"},
+    {"SectionTotalLinesAndSummaryLinesAreOneKind",
+     summaryWith({{u"Deposits and other additions", 400, 100, 500},
+                  {u"300.00", 400, 900, 150},
+                  {u"Withdrawals and other subtractions", 450, 100, 600},
+                  {u"-65.44", 450, 900, 150},
+                  {u"Total deposits and other additions", 1400, 100, 600},
+                  {u"$300.00", 1400, 900, 150},
+                  {u"Total withdrawals and other subtractions", 2400, 100, 700},
+                  {u"-$65.44", 2400, 900, 150}}),
+     {300.00, -65.44},
+     false,
+     Balanced},
+    {"AnItemCountThatDisagreesDiffers",
+     summaryWith({{u"2 Deposits/Credits", 400, 100, 500},
+                  {u"300.00", 400, 900, 150},
+                  {u"Checks", 450, 100, 200},
+                  {u"1", 450, 600, 30},
+                  {u"65.44-", 450, 900, 150}}),
+     {300.00, -65.44},
+     false,
+     Differs,
+     0,
+     false,
+     u"Deposits/Credits 2 items printed, 1 read"},
+    {"ItemCountsThatAgree",
+     summaryWith({{u"Deposits: 2 items totaling", 400, 100, 500},
+                  {u"300.00", 400, 900, 150},
+                  {u"Checks (1)", 450, 100, 200},
+                  {u"65.44-", 450, 900, 150}}),
+     {100.00, 200.00, -65.44},
+     false,
+     Balanced},
+    // A total of checks alone, the other withdrawals printed nowhere: the totals do not add up
+    // with the balances, are not understood, and say nothing.
+    {"TotalsThatDoNotAddUpAreLeftOut",
+     summaryWith({{u"Deposits and other additions", 400, 100, 500},
+                  {u"300.00", 400, 900, 150},
+                  {u"Checks", 450, 100, 200},
+                  {u"40.00", 450, 900, 150}}),
+     {300.00, -65.44},
+     false,
+     Balanced},
+    {"OneKindWithTwoAmountsIsLeftOut",
+     summaryWith({{u"Deposits", 400, 100, 300},
+                  {u"300.00", 400, 900, 150},
+                  {u"Total Deposits", 1400, 100, 300},
+                  {u"250.00", 1400, 900, 150},
+                  {u"Withdrawals", 450, 100, 300},
+                  {u"65.44", 450, 900, 150}}),
+     {250.00, -15.44},
+     false,
+     Balanced},
+    {"ACardsPaymentsPurchasesAndFees",
+     {{u"Previous Balance", 300, 100},
+      {u"$500.00", 300, 900, 150},
+      {u"Payments and Other Credits", 340, 100, 500},
+      {u"-$50.00", 340, 900, 150},
+      {u"Purchases", 380, 100},
+      {u"+$150.00", 380, 900, 150},
+      {u"Fees Charged", 420, 100},
+      {u"+$12.30", 420, 900, 150},
+      {u"New Balance", 460, 100},
+      {u"$612.30", 460, 900, 150}},
+     {-150.00, -12.30, 50.00},
+     true,
+     Balanced},
+    {"ACardsMissingFeeNamesTheCharges",
+     {{u"Previous Balance", 300, 100},
+      {u"$500.00", 300, 900, 150},
+      {u"Payments and Other Credits", 340, 100, 500},
+      {u"-$50.00", 340, 900, 150},
+      {u"Purchases", 380, 100},
+      {u"+$150.00", 380, 900, 150},
+      {u"Fees Charged", 420, 100},
+      {u"+$12.30", 420, 900, 150},
+      {u"New Balance", 460, 100},
+      {u"$612.30", 460, 900, 150}},
+     {-150.00, 50.00},
+     true,
+     Differs,
+     12.30,
+     false,
+     u"Purchases + Fees Charged 162.30 printed, 150.00 read"},
+    // Words of a heading spread over several elements; a transaction's row is no total.
+    {"CaptionWordsApartAndRowsAreNoTotals",
+     summaryWith({{u"DEPOSITS", 400, 100, 200},
+                  {u"&", 400, 320, 30},
+                  {u"CREDITS", 400, 370, 200},
+                  {u"300.00", 400, 900, 150},
+                  {u"WITHDRAWALS", 450, 100, 300},
+                  {u"65.44", 450, 900, 150},
+                  {u"03/05", 500, 100, 100},
+                  {u"Service fees", 500, 250, 300},
+                  {u"5.00", 500, 900, 150}}),
+     {300.00, -65.44},
+     false,
+     Balanced},
+};
+
+INSTANTIATE_TEST_SUITE_P(Totals, StatementCheckOf, testing::ValuesIn(kTotalCases),
+                         PdfTest::caseName<CheckCase>);
 
 INSTANTIATE_TEST_SUITE_P(Statements, StatementCheckOf, testing::ValuesIn(kCheckCases),
                          PdfTest::caseName<CheckCase>);
