@@ -49,8 +49,9 @@ const char kUsage[] =
     "  --help                show this help and exit\n"
     "  --version             show the version and exit\n"
     "\n"
-    "Every PDF statement is checked against the balances it prints: one line each on\n"
-    "stderr (balanced, differs by an amount, or cannot check).\n"
+    "Every PDF statement is checked against the balances and totals it prints: one\n"
+    "line each on stderr (balanced, differs by an amount, or cannot check). OFX files\n"
+    "get a line when they hold rows dated outside the days they cover.\n"
     "\n"
     "Exit status: 0 converted, 1 nothing converted, 2 wrong arguments,\n"
     "3 written, but some inputs were skipped, 4 written, but a statement does not balance.\n";
@@ -214,11 +215,10 @@ int convertQuietly(const QStringList& inputs, const QString& output,
     printOut(QStringLiteral("%1 transactions written to %2\n").arg(checked.size()).arg(output));
     bool differs = false;
     for (const ConversionSession::CheckedStatement& statement : session.statementChecks()) {
-        QString line = statement.fileName + QStringLiteral(": ") + statement.result.line();
-        if (!statement.otherEngine.isEmpty())
-            line += QStringLiteral(" (read with %1: the chosen engine's reading did not balance)")
-                        .arg(statement.otherEngine);
-        printError(line);
+        // An OFX family file is only worth a line when it dates rows outside the days it covers.
+        if (statement.bankFile && statement.result.rowsOutsidePeriod == 0)
+            continue;
+        printError(statement.line());
         differs = differs || statement.result.outcome == StatementCheck::Outcome::Differs;
     }
     if (skipped > 0)

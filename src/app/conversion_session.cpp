@@ -156,6 +156,20 @@ void destroyAll(const QList<ParsedTransaction*>& transactions) {
 
 } // namespace
 
+namespace {
+
+ConversionSession::CheckedStatement checkedPdf(const QString& fileName,
+                                               const StatementCheck::Result& result,
+                                               const QString& otherEngine) {
+    ConversionSession::CheckedStatement statement;
+    statement.fileName = QFileInfo(fileName).fileName();
+    statement.result = result;
+    statement.otherEngine = otherEngine;
+    return statement;
+}
+
+} // namespace
+
 // A statement that does not balance with the chosen engine is read again with the other one;
 // the other reading is kept only when it balances.
 void ConversionSession::parsePDFFile(const QString& fileName, bool clearBeforeParse) {
@@ -202,7 +216,7 @@ void ConversionSession::parsePDFFile(const QString& fileName, bool clearBeforePa
     if (found.isEmpty() && clearBeforeParse)
         message(parser.pagesHaveText ? kNoTransactionsMessage : kNoPdfTextMessage);
     if (!found.isEmpty())
-        m_statementChecks.append({QFileInfo(fileName).fileName(), check, engine});
+        m_statementChecks.append(checkedPdf(fileName, check, engine));
 }
 
 void ConversionSession::loadElementDump(const QString& fileName) {
@@ -223,7 +237,7 @@ void ConversionSession::loadElementDump(const QString& fileName) {
     if (found.isEmpty())
         message(parser.pagesHaveText ? kNoTransactionsMessage : kNoPdfTextMessage);
     else
-        m_statementChecks.append({QFileInfo(fileName).fileName(), parser.checkResult, QString()});
+        m_statementChecks.append(checkedPdf(fileName, parser.checkResult, QString()));
 }
 
 int ConversionSession::parseStatementLines(const QStringList& lines, const QString& fileName) {
@@ -235,14 +249,68 @@ int ConversionSession::parseStatementLines(const QStringList& lines, const QStri
     static const QSet<QString> ofxFamily{QStringLiteral("OFX"), QStringLiteral("QFX"),
                                          QStringLiteral("OFC"), QStringLiteral("QBO"),
                                          QStringLiteral("ASO")};
-    if (ofxFamily.contains(extension))
-        return OFXParser::parseStrings(lines, fileName, load, view);
+    if (ofxFamily.contains(extension)) {
+        const qsizetype before = m_transactions.size();
+        const int result = OFXParser::parseStrings(lines, fileName, load, view);
+        noteBankFilePeriods(m_transactions.mid(before), fileName);
+        return result;
+    }
     if (extension == u"QIF" || extension == u"QMTF") {
         const ImportResetCallback reset = [this] { clear(); };
         return QIFParser::parseStrings(lines, fileName, load, view, {}, {}, reset, QString(),
                                        QString());
     }
     return 0;
+}
+
+// The rows an OFX family file dates outside the days its statement covers are marked; each
+// account's closing balance is kept for the check lines. Nothing else is checked.
+void ConversionSession::noteBankFilePeriods(const QList<ParsedTransaction*>& loaded,
+                                            const QString& fileName) {
+    QList<ParsedAccount*> accounts;
+    for (ParsedTransaction* t : loaded) {
+        ParsedAccount* account = t->account();
+        if (!account)
+            continue;
+        if (!accounts.contains(account))
+            accounts.append(account);
+        const double day = std::floor(t->date());
+        t->setOutsidePeriod(account->periodTo() > 0 && day > 0 &&
+                            (day < account->periodFrom() || day > account->periodTo()));
+    }
+    for (const ParsedAccount* account : std::as_const(accounts)) {
+        if (account->rawBalance().isEmpty() && account->periodTo() <= 0)
+            continue;
+        CheckedStatement statement;
+        statement.fileName = QFileInfo(fileName).fileName();
+        statement.bankFile = true;
+        statement.accountID = account->accountID();
+        statement.closingBalance = account->rawBalance();
+        statement.result.rows = int(account->transactions().size());
+        statement.result.rowsOutsidePeriod =
+            int(std::count_if(account->transactions().begin(), account->transactions().end(),
+                              [](const ParsedTransaction* t) { return t->outsidePeriod(); }));
+        m_statementChecks.append(statement);
+    }
+}
+
+QString ConversionSession::CheckedStatement::line() const {
+    if (!bankFile) {
+        QString text = fileName + QStringLiteral(": ") + result.line();
+        if (!otherEngine.isEmpty())
+            text += QStringLiteral(" (read with %1: the chosen engine's reading did not balance)")
+                        .arg(otherEngine);
+        return text;
+    }
+    QString text = fileName;
+    if (!accountID.isEmpty())
+        text += QStringLiteral(", account ") + accountID;
+    text += closingBalance.isEmpty() ? QStringLiteral(": no closing balance given")
+                                     : QStringLiteral(": closing balance ") + closingBalance;
+    if (result.rowsOutsidePeriod > 0)
+        text += QStringLiteral("; rows dated outside the statement period: %1")
+                    .arg(result.rowsOutsidePeriod);
+    return text;
 }
 
 // A file that proved another date order than the one it was read with is read again in that

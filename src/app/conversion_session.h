@@ -85,6 +85,7 @@ public:
     void loadElementDump(const QString& fileName);
     // Hands decoded lines to the reader the file's extension selects; the reader's count.
     int parseStatementLines(const QStringList& lines, const QString& fileName);
+    void noteBankFilePeriods(const QList<ParsedTransaction*>& loaded, const QString& fileName);
 
     // "Set year if missing:" changed: every loaded transaction's date moves into `year` (month,
     // day and time kept; 29 February becomes 28 February in a year without it), and dates read
@@ -118,12 +119,22 @@ public:
     const QList<ParsedTransaction*>& transactions() const { return m_transactions; }
     // The lines of the last text input, as read.
     const QStringList& sourceLines() const { return m_sourceLines; }
-    // The statement check of every PDF statement loaded since the last clear, with its file name.
+    // The statement check of every PDF statement loaded since the last clear, with its file name;
+    // for an OFX family file, each account's closing balance and the rows dated outside the days
+    // the file covers.
     struct CheckedStatement {
         QString fileName;
         StatementCheck::Result result;
         // The other engine, when the chosen one's reading did not balance and this one's did.
         QString otherEngine;
+        // An OFX family file's account: its number and closing balance as written.
+        bool bankFile = false;
+        QString accountID;
+        QString closingBalance;
+
+        // "statement.pdf: statement check: balanced — …", "bank.qfx, account 1234: closing
+        // balance 1,234.56".
+        QString line() const;
     };
     const QList<CheckedStatement>& statementChecks() const { return m_statementChecks; }
     const QList<ParsedAccount*>& mappedAccounts() const { return m_mappedAccounts; }

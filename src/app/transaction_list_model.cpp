@@ -1,9 +1,12 @@
 #include "transaction_list_model.h"
 
+#include "day_number.h"
+#include "parsed_account.h"
 #include "parsed_transaction.h"
 #include "parsed_transaction_view.h"
 
 #include <QCollator>
+#include <QDate>
 
 #include <algorithm>
 #include <functional>
@@ -29,6 +32,19 @@ std::function<double(const ParsedTransaction&)> numericKey(const QString& title)
     if (title == ParsedTransactionView::titleText(Title::Withdrawal))
         return [](const ParsedTransaction& t) { return t.amountOut(); };
     return {};
+}
+
+// Why a row is marked: the days its statement covers.
+QString outsidePeriodNote(const ParsedTransaction& t) {
+    const ParsedAccount* account = t.account();
+    if (!account || account->periodTo() <= 0)
+        return QStringLiteral("Dated outside the statement period");
+    const auto day = [](double dayNumber) {
+        return DayNumber::toDate(dayNumber).toString(Qt::ISODate);
+    };
+    return QStringLiteral("Dated outside the statement period, %1 to %2: check the date, or "
+                          "whether the row belongs to another statement")
+        .arg(day(account->periodFrom()), day(account->periodTo()));
 }
 
 } // namespace
@@ -130,6 +146,12 @@ QVariant TransactionListModel::data(const QModelIndex& index, int role) const {
     case Qt::CheckStateRole:
         if (index.column() == 0)
             return item.checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case OutsidePeriodRole:
+        return item.transaction->outsidePeriod();
+    case Qt::ToolTipRole:
+        if (item.transaction->outsidePeriod())
+            return outsidePeriodNote(*item.transaction);
         return {};
     case Qt::TextAlignmentRole: {
         const QString& title = ParsedTransactionView::header().at(index.column());

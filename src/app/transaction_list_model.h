@@ -17,6 +17,9 @@ class TransactionListModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
+    // True for a row dated outside the period its statement covers; its tooltip says why.
+    static constexpr int OutsidePeriodRole = Qt::UserRole + 1;
+
     // Rows for the transactions, in order, numbered 1, 2, 3 … and checked.
     void rebuild(const QList<ParsedTransaction*>& transactions);
     // Drops every row (the transactions are not touched).

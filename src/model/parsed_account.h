@@ -55,6 +55,11 @@ public:
     void setRawBalance(const QString& value) { m_rawBalance = value; }
     double balance() const { return m_balance; }
     void setBalance(double value) { m_balance = value; }
+    // The days the statement says it covers (day numbers); 0 when it does not say.
+    double periodFrom() const { return m_periodFrom; }
+    double periodTo() const { return m_periodTo; }
+    void setPeriodFrom(double day) { m_periodFrom = day; }
+    void setPeriodTo(double day) { m_periodTo = day; }
     // In the order they were added.
     const QList<ParsedTransaction*>& transactions() const { return m_transactions; }
     const QString& fileName() const { return m_fileName; }
@@ -129,6 +134,8 @@ private:
     QString m_currency;
     QString m_rawBalance;
     double m_balance = 0.0;
+    double m_periodFrom = 0.0;
+    double m_periodTo = 0.0;
     QList<ParsedTransaction*> m_transactions;
     QString m_fileName;
     QString m_intuBID;

@@ -117,6 +117,9 @@ public:
     void setCommission(double value);
     double amountTransferred() const { return m_amountTransferred; }
     void setAmountTransferred(double value);
+    // Dated outside the period its statement covers (its account's period). Only stores.
+    bool outsidePeriod() const { return m_outsidePeriod; }
+    void setOutsidePeriod(bool value) { m_outsidePeriod = value; }
     bool isTouched() const { return m_touched; }
     void setTouched() { m_touched = true; }
     void setNotTouched() { m_touched = false; }
@@ -257,6 +260,7 @@ private:
     double m_commission = 0.0;
     double m_amountTransferred = 0.0;
     bool m_touched = false;
+    bool m_outsidePeriod = false;
     QList<ParsedTransaction*> m_split;
     bool m_splitPart = false;
     bool m_splitParent = false;

@@ -53,6 +53,7 @@ public:
     void traceCaptionsSeen() const;
     // Traces the balances found for the statement check.
     void traceBalances() const;
+    void markRowsOutsidePeriod(const QList<ParsedTransaction*>& rows) const;
 
     // ---- Headers (table_header.cpp) ----
 

@@ -5,6 +5,8 @@
 #include "element_comparers.h"
 #include "match_helper.h"
 #include "ocr_slips.h"
+#include "parsed_account.h"
+#include "parsed_transaction.h"
 #include "statement_accounts.h"
 #include "statement_rules.h"
 #include "statement_run_state.h"
@@ -704,10 +706,25 @@ void PDFStatementParser::run(std::vector<std::unique_ptr<Page>>& pages,
         printedBalances, transactions.mid(rowsBefore),
         StatementRun::state().statementType == StatementRun::kCreditCard, statementPeriod);
     trace(checkResult.line());
+    markRowsOutsidePeriod(transactions.mid(rowsBefore));
     for (const StatementCheck::SideTotals& side : checkResult.totals)
         trace(QStringLiteral("totals: ") + side.comparison());
     if (transactions.isEmpty())
         traceCaptionsSeen();
+}
+
+// Each account learns the statement's period; a row dated outside it (late postings allowed) is
+// marked for the preview.
+void PDFStatementParser::markRowsOutsidePeriod(const QList<ParsedTransaction*>& rows) const {
+    if (!statementPeriod.known())
+        return;
+    for (ParsedTransaction* t : rows) {
+        if (ParsedAccount* account = t->account()) {
+            account->setPeriodFrom(statementPeriod.from);
+            account->setPeriodTo(statementPeriod.to);
+        }
+        t->setOutsidePeriod(!statementPeriod.holds(t->date()));
+    }
 }
 
 // The balances found for the statement check, with their page and place.

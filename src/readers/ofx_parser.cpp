@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -546,8 +547,10 @@ constexpr std::array<AccountElementRule, 16> kAccountElementRules{{
     {u"<ORG>", false, [](ReadState& s) { s.current->setFinancialOrganization(s.value); }},
     {u"<FID>", false, [](ReadState& s) { s.current->setFinancialOrganizationID(s.value); }},
     {u"<ACCTTYPE>", false, takeAccountType},
-    {u"<DTSTART>", false, [](ReadState&) {}},
-    {u"<DTEND>", false, [](ReadState&) {}},
+    {u"<DTSTART>", false,
+     [](ReadState& s) { s.current->setPeriodFrom(std::floor(OFXParser::ofxStrToDate(s.value))); }},
+    {u"<DTEND>", false,
+     [](ReadState& s) { s.current->setPeriodTo(std::floor(OFXParser::ofxStrToDate(s.value))); }},
     {u"<CURDEF>", false, [](ReadState& s) { s.current->setCurrency(s.value); }},
     {u"<LEDGERBAL>", false, [](ReadState& s) { s.inLedgerBalance = true; }},
     {u"<AVAILBAL>", false, [](ReadState& s) { s.inLedgerBalance = false; }},

@@ -325,9 +325,14 @@ int transactionLinesOf(const QByteArray& iif) {
     return int(QString::fromLatin1(iif).count(QStringLiteral("\r\nTRNS\t")));
 }
 
-// The checking statement with the balances it prints around its rows.
-QByteArray statementWithBalances(const char* ending) {
+// The checking statement with the balances it prints around its rows, and maybe a summary of
+// its deposits and withdrawals beside them.
+QByteArray statementWithBalances(const char* ending, const char* deposits = nullptr) {
     QByteArray content = MiniPdf::text(50, 750, "Checking account statement", 9);
+    if (deposits) {
+        content += MiniPdf::text(300, 735, "Deposits", 9) + MiniPdf::text(400, 735, deposits, 9);
+        content += MiniPdf::text(300, 721, "Withdrawals", 9) + MiniPdf::text(400, 721, "54.10", 9);
+    }
     content +=
         MiniPdf::text(50, 735, "Beginning Balance", 9) + MiniPdf::text(200, 735, "100.00", 9);
     content += MiniPdf::text(50, 721, "Ending Balance", 9) + MiniPdf::text(200, 721, ending, 9);
@@ -345,6 +350,7 @@ struct CheckRow {
     const char* ending;
     int exitCode;
     const char* line;
+    const char* deposits = nullptr;
 };
 
 class StatementCheckLine : public KelvrikRun, public testing::WithParamInterface<CheckRow> {};
@@ -353,7 +359,8 @@ class StatementCheckLine : public KelvrikRun, public testing::WithParamInterface
 // engines read it alike.
 TEST_P(StatementCheckLine, SaysWhetherTheStatementBalances) {
     const QString pdf = path(QStringLiteral("statement.pdf"));
-    ASSERT_TRUE(MiniPdf::writeFile(pdf, statementWithBalances(GetParam().ending)));
+    ASSERT_TRUE(
+        MiniPdf::writeFile(pdf, statementWithBalances(GetParam().ending, GetParam().deposits)));
     const QString output = path(QStringLiteral("out.iif"));
     for (const char* engine : {"Poppler", "MuPDF"}) {
         SCOPED_TRACE(engine);
@@ -374,8 +381,33 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckRow{
                         "RowMissing", "1,645.90", CommandLine::kStatementDiffers,
                         "statement check: differs by 100.00 \u2014 100.00 \u2192 1,645.90 printed, "
-                        "1,545.90 read from 2 rows"}),
+                        "1,545.90 read from 2 rows"},
+                    // The summary adds up with the balances: the side that lost the row is named.
+                    CheckRow{"SummaryNamesTheSide", "1,645.90", CommandLine::kStatementDiffers,
+                             "statement check: differs by 100.00 \u2014 Deposits 1,600.00 "
+                             "printed, 1,500.00 read",
+                             "1,600.00"}),
     [](const testing::TestParamInfo<CheckRow>& row) { return row.param.name; });
+
+// A web-connect file dating a row after the days it covers says so; nothing else is checked and
+// the conversion succeeds.
+TEST_F(KelvrikRun, BankFileRowsOutsideItsPeriodAreSaid) {
+    const QString qfx = path(QStringLiteral("march.qfx"));
+    ASSERT_TRUE(MiniPdf::writeFile(
+        qfx, "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><BANKMSGSRSV1><STMTTRNRS>"
+             "<STMTRS><CURDEF>USD<BANKACCTFROM><BANKID>1<ACCTID>42<ACCTTYPE>CHECKING"
+             "</BANKACCTFROM><BANKTRANLIST><DTSTART>20180301<DTEND>20180331\n"
+             "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20180331235959<TRNAMT>-2.00<FITID>1</STMTTRN>\n"
+             "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20180228<TRNAMT>-9.99<FITID>2</STMTTRN>\n"
+             "</BANKTRANLIST><LEDGERBAL><BALAMT>10.00<DTASOF>20180331</LEDGERBAL>"
+             "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n"));
+    const RunResult result = run({qfx, path(QStringLiteral("out.iif"))});
+    EXPECT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral(
+        "march.qfx, account 42: closing balance 10.00; rows dated outside the statement "
+        "period: 1")))
+        << result.err.toStdString();
+}
 
 TEST_P(PdfConversion, AnElementDumpConvertsLikeThePdf) {
     const QString pdf = path(QStringLiteral("statement.pdf"));

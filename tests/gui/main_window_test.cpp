@@ -9,6 +9,7 @@
 #include "day_number.h"
 #include "hint_helper.h"
 #include "main_window.h"
+#include "mini_pdf.h"
 #include "parsed_transaction.h"
 #include "parsed_transaction_view.h"
 #include "platform.h"
@@ -45,6 +46,30 @@
 namespace {
 
 const QString kCliData = QStringLiteral(KELVRIK_TEST_DATA_DIR "/cli/");
+
+// A checking statement printing its balances around two rows: 100.00 + 1,500.00 − 54.10.
+QByteArray statementWithBalances(const char* ending) {
+    QByteArray content =
+        MiniPdf::text(50, 735, "Beginning Balance", 9) + MiniPdf::text(200, 735, "100.00", 9);
+    content += MiniPdf::text(50, 721, "Ending Balance", 9) + MiniPdf::text(200, 721, ending, 9);
+    content += MiniPdf::text(50, 700, "DATE", 9) + MiniPdf::text(110, 700, "DESCRIPTION", 9) +
+               MiniPdf::text(430, 700, "AMOUNT", 9);
+    content += MiniPdf::text(50, 685, "03/02", 9) + MiniPdf::text(110, 685, "Payroll ACME", 9) +
+               MiniPdf::text(430, 685, "1,500.00", 9);
+    content += MiniPdf::text(50, 671, "03/05", 9) + MiniPdf::text(110, 671, "Corner Grocer", 9) +
+               MiniPdf::text(430, 671, "-54.10", 9);
+    return MiniPdf::document(content);
+}
+
+// A web-connect file covering March 2018 that holds a row of April.
+const QByteArray kMarchWithAnAprilRow =
+    "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
+    "<CURDEF>USD<BANKACCTFROM><BANKID>011000015<ACCTID>123456789<ACCTTYPE>CHECKING"
+    "</BANKACCTFROM><BANKTRANLIST><DTSTART>20180301<DTEND>20180331\n"
+    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20180305<TRNAMT>-25.50<FITID>1<NAME>SHELL</STMTTRN>\n"
+    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20180415<TRNAMT>-9.99<FITID>2<NAME>LATE</STMTTRN>\n"
+    "</BANKTRANLIST><LEDGERBAL><BALAMT>2354.50<DTASOF>20180331</LEDGERBAL>"
+    "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -244,6 +269,63 @@ private slots:
         QCOMPARE(accounts->count(), 1);
         QCOMPARE(accounts->nameAt(0), QStringLiteral("Chase Checking"));
         QCOMPARE(accounts->nameBox(0)->itemText(0), QStringLiteral("Chase Checking"));
+    }
+
+    // Above the list, a line per statement in the outcome's colour; an OFX file's line shows its
+    // closing balance in grey, and its row dated after the days the file covers is marked, with
+    // a tooltip saying why.
+    void statementCheckLinesAndOutOfPeriodRows() {
+        const QString balanced = homePath(QStringLiteral("statement.pdf"));
+        const QString differs = homePath(QStringLiteral("short.pdf"));
+        const QString qfx = homePath(QStringLiteral("march.qfx"));
+        QVERIFY(MiniPdf::writeFile(balanced, statementWithBalances("1,545.90")));
+        QVERIFY(MiniPdf::writeFile(differs, statementWithBalances("1,645.90")));
+        QVERIFY(MiniPdf::writeFile(qfx, kMarchWithAnAprilRow));
+        auto window = makeWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        window->loadFiles({balanced, qfx});
+        QList<QLabel*> lines = window->findChildren<QLabel*>(QStringLiteral("laStatementCheck"));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0]->isVisible());
+        QCOMPARE(lines[0]->property("tone").toString(), QStringLiteral("balanced"));
+        QCOMPARE(lines[0]->text(),
+                 QStringLiteral("statement.pdf: statement check: balanced \u2014 2 rows, 100.00 "
+                                "\u2192 1,545.90"));
+        QCOMPARE(lines[1]->property("tone").toString(), QStringLiteral("unchecked"));
+        QCOMPARE(lines[1]->text(),
+                 QStringLiteral("march.qfx, account 123456789: closing balance 2354.50; rows "
+                                "dated outside the statement period: 1"));
+        QVERIFY(lines[1]->toolTip().contains(QStringLiteral("marked in the list")));
+
+        TransactionListModel& model = window->previewModel();
+        QCOMPARE(model.rowCount(), 4);
+        int marked = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 1);
+            const bool outside = index.data(TransactionListModel::OutsidePeriodRole).toBool();
+            QCOMPARE(outside,
+                     model.transactionAt(row)->date() == DayNumber::fromDate(QDate(2018, 4, 15)));
+            QCOMPARE(index.data(Qt::ToolTipRole)
+                         .toString()
+                         .contains(QStringLiteral("2018-03-01 to 2018-03-31")),
+                     outside);
+            marked += outside ? 1 : 0;
+        }
+        QCOMPARE(marked, 1);
+
+        // A statement whose rows do not reach its closing balance: amber, by how much.
+        window->loadFiles({differs});
+        lines = window->findChildren<QLabel*>(QStringLiteral("laStatementCheck"));
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0]->property("tone").toString(), QStringLiteral("differs"));
+        QVERIFY(lines[0]->text().contains(QStringLiteral("differs by 100.00")));
+
+        // A file with nothing to check hides the panel.
+        window->loadFiles({kCliData + QStringLiteral("household.qif")});
+        QVERIFY(window->findChildren<QLabel*>(QStringLiteral("laStatementCheck")).isEmpty());
+        QVERIFY(!window->findChild<QWidget*>(QStringLiteral("StatementCheckPanel"))->isVisible());
     }
 
     void nothingCheckedConvertsNothing() {

@@ -18,6 +18,7 @@ class QComboBox;
 class QGroupBox;
 class QButtonGroup;
 class QLabel;
+class StatementCheckPanel;
 class QLineEdit;
 class QAction;
 class QMenu;
@@ -174,6 +175,7 @@ private:
     QPushButton* btHint = nullptr;
     QTabWidget* pcMain = nullptr;
     QTableView* lvImport = nullptr;
+    StatementCheckPanel* checkPanel = nullptr;
     QWidget* SelectedPanel = nullptr;
     QPushButton* btCheck = nullptr;
     QPushButton* btUncheck = nullptr;

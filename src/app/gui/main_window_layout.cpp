@@ -7,6 +7,7 @@
 #include "rule_grid.h"
 #include "settings_keys.h"
 #include "source_view.h"
+#include "statement_check_panel.h"
 #include "transaction_list_model.h"
 #include "web_addresses.h"
 
@@ -181,6 +182,9 @@ QWidget* MainWindow::buildTransactionsTab() {
     lvImport->horizontalHeader()->setSectionsMovable(false);
     lvImport->horizontalHeader()->setHighlightSections(false);
     lvImport->setSortingEnabled(true);
+    lvImport->setItemDelegate(new OutsidePeriodDelegate(lvImport));
+    checkPanel = named(new StatementCheckPanel, "StatementCheckPanel");
+    layout->addWidget(checkPanel);
     layout->addWidget(lvImport, 1);
 
     auto* bottom = new QHBoxLayout;

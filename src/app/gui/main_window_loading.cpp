@@ -4,6 +4,7 @@
 #include "parsed_account.h"
 #include "platform.h"
 #include "source_view.h"
+#include "statement_check_panel.h"
 #include "transaction_list_model.h"
 
 #include <QApplication>
@@ -172,6 +173,7 @@ void MainWindow::setTransactionCount(qsizetype count) {
 void MainWindow::clearListView() {
     m_model->clear();
     m_session.clear();
+    checkPanel->showChecks({});
     accountPanel->clear();
     setTransactionCount(0);
 }
@@ -185,6 +187,7 @@ void MainWindow::updateTransactionsView(bool fill) {
     header->setSortIndicator(0, Qt::AscendingOrder);
     header->blockSignals(false);
     lvImport->resizeColumnsToContents();
+    checkPanel->showChecks(m_session.statementChecks());
     setTransactionCount(m_session.transactions().size());
 }
 
