@@ -12,6 +12,7 @@
 #include "parsed_transaction.h"
 #include "pdf_statement_parser.h"
 #include "regional.h"
+#include "statement_check.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,8 @@ struct Score {
     int found = 0;
     int missed = 0;
     int extra = 0;
+    // What the statement check said of the reading.
+    StatementCheck::Outcome check = StatementCheck::Outcome::CannotCheck;
 };
 
 Score score(const std::vector<Expected>& expected, const QList<ParsedTransaction*>& actual) {
@@ -146,9 +149,22 @@ Score read(int engine, const QString& pdf, int year, const std::vector<Expected>
     QList<ParsedTransaction*> found;
     PDFStatementParser parser(engine);
     parser.parse(pdf, found, [] { return std::optional<QString>(); });
-    const Score s = score(expected, found);
+    Score s = score(expected, found);
+    s.check = parser.checkResult.outcome;
     AccountRegistry::destroyAll();
     return s;
+}
+
+const char* checkName(StatementCheck::Outcome outcome) {
+    switch (outcome) {
+    case StatementCheck::Outcome::Balanced:
+        return "balanced";
+    case StatementCheck::Outcome::Differs:
+        return "differs";
+    case StatementCheck::Outcome::CannotCheck:
+        break;
+    }
+    return "cannot check";
 }
 
 void add(Score& total, const Score& s) {
@@ -173,7 +189,7 @@ TEST_P(StatementCorpus, FindsTheExpectedTransactions) {
     Score total;
     Score totalWithYear;
     std::printf("\n%-8s %-42s %8s %6s %6s %6s   %s\n", kEngineNames[engine], "statement",
-                "expected", "found", "missed", "extra", "found/extra with the year set");
+                "expected", "found", "missed", "extra", "found/extra with the year set, check");
     for (const QString& list : lists) {
         const QString base = list.chopped(int(QStringLiteral(".expected.csv").size()));
         SCOPED_TRACE(base.toStdString());
@@ -186,12 +202,20 @@ TEST_P(StatementCorpus, FindsTheExpectedTransactions) {
         ASSERT_NO_THROW(s = read(engine, plainName, 0, expected));
         ASSERT_NO_THROW(withYear = read(engine, plainName, statementYear(expected), expected));
 
-        std::printf("%-8s %-42s %8d %6d %6d %6d   %d/%d\n", "", qPrintable(base), s.expected,
-                    s.found, s.missed, s.extra, withYear.found, withYear.extra);
+        std::printf("%-8s %-42s %8d %6d %6d %6d   %d/%d, %s\n", "", qPrintable(base), s.expected,
+                    s.found, s.missed, s.extra, withYear.found, withYear.extra, checkName(s.check));
         add(total, s);
         add(totalWithYear, withYear);
         const auto recorded = kRecorded.find(base);
         EXPECT_TRUE(recorded != kRecorded.end()) << "no figures recorded";
+        // A statement said to balance must be read exactly: the check may never vouch for a
+        // reading that lost or invented a row.
+        for (const Score& reading : {s, withYear}) {
+            if (reading.check == StatementCheck::Outcome::Balanced) {
+                EXPECT_EQ(reading.missed, 0) << "balanced, yet rows are missing";
+                EXPECT_EQ(reading.extra, 0) << "balanced, yet rows are extra";
+            }
+        }
         if (recorded != kRecorded.end()) {
             EXPECT_GE(s.found, recorded->second[std::size_t(engine)].found);
             EXPECT_LE(s.extra, recorded->second[std::size_t(engine)].extra);
