@@ -389,6 +389,38 @@ INSTANTIATE_TEST_SUITE_P(
                              "1,600.00"}),
     [](const testing::TestParamInfo<CheckRow>& row) { return row.param.name; });
 
+// One row's amount stands beyond the page's right edge: Poppler leaves it out, MuPDF reads it.
+// With Poppler chosen the statement does not balance, is read again with MuPDF, and that reading,
+// which balances, is the one written.
+TEST_F(KelvrikRun, TheOtherEnginesReadingIsKeptWhenOnlyItBalances) {
+    QByteArray content =
+        MiniPdf::text(50, 735, "Beginning Balance", 9) + MiniPdf::text(200, 735, "100.00", 9);
+    content += MiniPdf::text(50, 721, "Ending Balance", 9) + MiniPdf::text(200, 721, "1,545.90", 9);
+    content += MiniPdf::text(50, 700, "DATE", 9) + MiniPdf::text(110, 700, "DESCRIPTION", 9) +
+               MiniPdf::text(430, 700, "AMOUNT", 9);
+    content += MiniPdf::text(50, 685, "03/02", 9) + MiniPdf::text(110, 685, "Payroll ACME", 9) +
+               MiniPdf::text(430, 685, "1,500.00", 9);
+    content += MiniPdf::text(50, 671, "03/05", 9) + MiniPdf::text(110, 671, "Corner Grocer", 9) +
+               MiniPdf::text(630, 671, "-54.10", 9);
+    const QString pdf = path(QStringLiteral("statement.pdf"));
+    ASSERT_TRUE(MiniPdf::writeFile(pdf, MiniPdf::document(content)));
+    const QString output = path(QStringLiteral("out.iif"));
+
+    RunResult result = run({QStringLiteral("--pdf-engine"), QStringLiteral("Poppler"),
+                            QStringLiteral("--year"), QStringLiteral("2021"), pdf, output});
+    EXPECT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral(
+        "balanced \u2014 2 rows, 100.00 \u2192 1,545.90 (read with MuPDF: the chosen engine's "
+        "reading did not balance)")))
+        << result.err.toStdString();
+    EXPECT_TRUE(readAll(output).contains("-54.10")) << readAll(output).toStdString();
+
+    result = run({QStringLiteral("--pdf-engine"), QStringLiteral("MuPDF"), QStringLiteral("--year"),
+                  QStringLiteral("2021"), pdf, output});
+    EXPECT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains(QStringLiteral("read with"))) << result.err.toStdString();
+}
+
 // A web-connect file dating a row after the days it covers says so; nothing else is checked and
 // the conversion succeeds.
 TEST_F(KelvrikRun, BankFileRowsOutsideItsPeriodAreSaid) {
