@@ -1,6 +1,7 @@
 #include "account_registry.h"
 #include "date_helper.h"
 #include "mini_pdf.h"
+#include "page_renderer.h"
 #include "parsed_transaction.h"
 #include "pdf_extractor.h"
 #include "pdf_statement_parser.h"
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -154,5 +157,43 @@ void BM_ParseCorpus(benchmark::State& state, int engine) {
 }
 BENCHMARK_CAPTURE(BM_ParseCorpus, Poppler, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ParseCorpus, MuPDF, 1)->Unit(benchmark::kMillisecond);
+
+// One page of a 50-page statement drawn at 110 dpi, as a page view shows it. BM_RenderPage keeps
+// the file open and draws the pages in turn; BM_OpenAndRenderPage opens the file for each page.
+constexpr int kRenderedStatementPages = 50;
+constexpr double kViewDotsPerInch = 110;
+
+void renderPage(benchmark::State& state, int engine, bool openEachTime) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("statement.pdf"));
+    MiniPdf::writeFile(file, statementPdf(kRenderedStatementPages));
+    const PasswordCallback noPassword = [] { return std::optional<QString>(); };
+    std::unique_ptr<PageRenderer> renderer = PageRenderer::open(engine, file, noPassword);
+    int pageIndex = 0;
+    for (auto _ : state) {
+        if (openEachTime)
+            renderer = PageRenderer::open(engine, file, noPassword);
+        const PageImage image = renderer->render(pageIndex, kViewDotsPerInch);
+        if (image.isNull()) {
+            state.SkipWithError("page not drawn");
+            break;
+        }
+        benchmark::DoNotOptimize(image.pixels.constData());
+        pageIndex = (pageIndex + 1) % kRenderedStatementPages;
+    }
+    state.counters["pages/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_RenderPage(benchmark::State& state, int engine) {
+    renderPage(state, engine, false);
+}
+void BM_OpenAndRenderPage(benchmark::State& state, int engine) {
+    renderPage(state, engine, true);
+}
+BENCHMARK_CAPTURE(BM_RenderPage, Poppler, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderPage, MuPDF, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenAndRenderPage, Poppler, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenAndRenderPage, MuPDF, 1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "pdf_extractor.h"
 #include "platform.h"
 #include "settings_keys.h"
+#include "statement_pictures.h"
 #include "storage.h"
 #include "terminal_password.h"
 #include "version.h"
@@ -45,6 +46,10 @@ const char kUsage[] =
     "  --pdf-engine NAME     read PDF files with NAME (Poppler or MuPDF) instead of the\n"
     "                        engine chosen in the settings\n"
     "  --year YEAR           the year for dates printed without one (default: this year)\n"
+    "  --overlay DIR         save each page of every PDF statement as DIR/NAME-PAGE.png,\n"
+    "                        with boxes over what was read: rows blue, column captions\n"
+    "                        violet, checked balances and totals green, amounts in a\n"
+    "                        table that no row took red\n"
     "  --trace FILE          write the reader's diagnostic trace to FILE\n"
     "  --help                show this help and exit\n"
     "  --version             show the version and exit\n"
@@ -166,6 +171,8 @@ bool loadInput(ConversionSession& session, const QString& input, ProgressLine& p
 struct ConversionOverrides {
     std::optional<int> pdfLibrary;
     int year = 0;
+    // Where the pages of each PDF statement go, drawn with the reader's boxes.
+    QString overlayFolder;
 };
 
 int convertQuietly(const QStringList& inputs, const QString& output,
@@ -221,6 +228,14 @@ int convertQuietly(const QStringList& inputs, const QString& output,
         printError(statement.line());
         differs = differs || statement.result.outcome == StatementCheck::Outcome::Differs;
     }
+    if (!overrides.overlayFolder.isEmpty()) {
+        for (const ConversionSession::CheckedStatement& statement : session.statementChecks()) {
+            QString error;
+            if (!statement.bankFile &&
+                !StatementPictures::writePictures(statement, overrides.overlayFolder, error))
+                printError(error);
+        }
+    }
     if (skipped > 0)
         return kSomeInputsSkipped;
     return differs ? kStatementDiffers : kSuccess;
@@ -229,6 +244,7 @@ int convertQuietly(const QStringList& inputs, const QString& output,
 // Options that take a value, and what they were given.
 struct Options {
     QString dumpElements;
+    QString overlay;
     QString pdfEngine;
     QString traceFile;
     QString year;
@@ -287,6 +303,7 @@ int run(const QStringList& arguments) {
     Options options;
     const std::pair<QStringView, QString*> valueOptions[] = {
         {u"--dump-elements", &options.dumpElements},
+        {u"--overlay", &options.overlay},
         {u"--pdf-engine", &options.pdfEngine},
         {u"--trace", &options.traceFile},
         {u"--year", &options.year},
@@ -342,6 +359,7 @@ int run(const QStringList& arguments) {
     }
     if (!options.pdfEngine.isEmpty())
         overrides.pdfLibrary = engine;
+    overrides.overlayFolder = options.overlay;
     if (!options.dumpElements.isEmpty())
         return dumpPdfElements(options.dumpElements, *engine);
     if (!isQuietConversion(positional)) {

@@ -159,11 +159,16 @@ void destroyAll(const QList<ParsedTransaction*>& transactions) {
 namespace {
 
 ConversionSession::CheckedStatement checkedPdf(const QString& fileName,
-                                               const StatementCheck::Result& result,
+                                               const PDFStatementParser& parser,
+                                               const QList<ParsedTransaction*>& rows,
                                                const QString& otherEngine) {
     ConversionSession::CheckedStatement statement;
     statement.fileName = QFileInfo(fileName).fileName();
-    statement.result = result;
+    statement.filePath = fileName;
+    statement.engine = parser.engineIndex();
+    statement.rows = rows;
+    statement.result = parser.checkResult;
+    statement.marks = parser.marks;
     statement.otherEngine = otherEngine;
     return statement;
 }
@@ -188,24 +193,25 @@ void ConversionSession::parsePDFFile(const QString& fileName, bool clearBeforePa
         message(error.message());
         return;
     }
-    StatementCheck::Result check = parser.checkResult;
+    const PDFStatementParser* kept = &parser;
+    std::optional<PDFStatementParser> second;
     QString engine;
-    if (check.outcome == StatementCheck::Outcome::Differs) {
+    if (parser.checkResult.outcome == StatementCheck::Outcome::Differs) {
         const int other =
             m_options.pdfLibrary == PDFEngine::mupdfIndex() ? 0 : PDFEngine::mupdfIndex();
         prepareStatementYear();
         DateHelper::setPreferredDateFormat(m_options.inputDateFormat);
-        PDFStatementParser second(other);
+        second.emplace(other);
         QList<ParsedTransaction*> secondFound;
         try {
-            second.parse(fileName, secondFound, [&password] { return password; });
+            second->parse(fileName, secondFound, [&password] { return password; });
         } catch (const PDFReadError&) {
             // The first reading stands.
         }
-        if (second.checkResult.outcome == StatementCheck::Outcome::Balanced) {
+        if (second->checkResult.outcome == StatementCheck::Outcome::Balanced) {
             destroyAll(found);
             found = secondFound;
-            check = second.checkResult;
+            kept = &*second;
             engine = PDFEngine::libraryNames().value(other);
         } else {
             destroyAll(secondFound);
@@ -216,7 +222,7 @@ void ConversionSession::parsePDFFile(const QString& fileName, bool clearBeforePa
     if (found.isEmpty() && clearBeforeParse)
         message(parser.pagesHaveText ? kNoTransactionsMessage : kNoPdfTextMessage);
     if (!found.isEmpty())
-        m_statementChecks.append(checkedPdf(fileName, check, engine));
+        m_statementChecks.append(checkedPdf(fileName, *kept, found, engine));
 }
 
 void ConversionSession::loadElementDump(const QString& fileName) {
@@ -237,7 +243,7 @@ void ConversionSession::loadElementDump(const QString& fileName) {
     if (found.isEmpty())
         message(parser.pagesHaveText ? kNoTransactionsMessage : kNoPdfTextMessage);
     else
-        m_statementChecks.append(checkedPdf(fileName, parser.checkResult, QString()));
+        m_statementChecks.append(checkedPdf(fileName, parser, found, QString()));
 }
 
 int ConversionSession::parseStatementLines(const QStringList& lines, const QString& fileName) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "statement_check.h"
+#include "statement_marks.h"
 
 #include <QList>
 #include <QString>
@@ -127,6 +128,12 @@ public:
         StatementCheck::Result result;
         // The other engine, when the chosen one's reading did not balance and this one's did.
         QString otherEngine;
+        // A PDF statement: the file as opened, the engine whose reading was kept, its rows (not
+        // owned; valid until the next clear) and what else the reader used on its pages.
+        QString filePath;
+        int engine = 0;
+        QList<ParsedTransaction*> rows;
+        StatementMarks marks;
         // An OFX family file's account: its number and closing balance as written.
         bool bankFile = false;
         QString accountID;

@@ -52,6 +52,7 @@ QString outsidePeriodNote(const ParsedTransaction& t) {
 void TransactionListModel::rebuild(const QList<ParsedTransaction*>& transactions) {
     beginResetModel();
     m_items.clear();
+    m_rows.clear();
     m_items.reserve(std::size_t(transactions.size()));
     for (ParsedTransaction* transaction : transactions) {
         transaction->setRow(int(m_items.size()) + 1);
@@ -63,6 +64,7 @@ void TransactionListModel::rebuild(const QList<ParsedTransaction*>& transactions
 void TransactionListModel::clear() {
     beginResetModel();
     m_items.clear();
+    m_rows.clear();
     endResetModel();
 }
 
@@ -86,6 +88,15 @@ ParsedTransaction* TransactionListModel::transactionAt(int row) const {
     if (row < 0 || row >= rowCount())
         return nullptr;
     return m_items[std::size_t(row)].transaction;
+}
+
+int TransactionListModel::rowOf(const ParsedTransaction* transaction) const {
+    if (m_rows.isEmpty()) {
+        m_rows.reserve(qsizetype(m_items.size()));
+        for (std::size_t row = 0; row < m_items.size(); ++row)
+            m_rows.insert(m_items[row].transaction, int(row));
+    }
+    return m_rows.value(transaction, -1);
 }
 
 bool TransactionListModel::isChecked(int row) const {
@@ -238,6 +249,7 @@ void TransactionListModel::sort(int column, Qt::SortOrder order) {
         sorted.push_back(std::move(m_items[newOrder[row]]));
     }
     m_items = std::move(sorted);
+    m_rows.clear();
 
     // Selections and the current item follow their rows.
     const QModelIndexList before = persistentIndexList();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -30,6 +31,8 @@ public:
     void retitle();
 
     ParsedTransaction* transactionAt(int row) const;
+    // The row showing the transaction, else -1.
+    int rowOf(const ParsedTransaction* transaction) const;
     bool isChecked(int row) const;
     void setChecked(const QList<int>& rows, bool checked);
     // Turns the sign of each row's transaction round, and of its split parts.
@@ -57,4 +60,6 @@ private:
     void refillRow(int row);
 
     std::vector<Item> m_items;
+    // Each transaction's row, made when first asked after a rebuild or a sort.
+    mutable QHash<const ParsedTransaction*, int> m_rows;
 };

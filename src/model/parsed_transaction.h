@@ -1,7 +1,11 @@
 #pragma once
 
+#include "source_box.h"
+
 #include <QList>
 #include <QString>
+
+#include <vector>
 
 class ParsedAccount;
 
@@ -120,6 +124,10 @@ public:
     // Dated outside the period its statement covers (its account's period). Only stores.
     bool outsidePeriod() const { return m_outsidePeriod; }
     void setOutsidePeriod(bool value) { m_outsidePeriod = value; }
+    // The boxes of the statement's texts the row was read from; empty for files without pages.
+    // Only stores.
+    const std::vector<SourceBox>& sourceBoxes() const { return m_sourceBoxes; }
+    void addSourceBox(const SourceBox& box) { m_sourceBoxes.push_back(box); }
     bool isTouched() const { return m_touched; }
     void setTouched() { m_touched = true; }
     void setNotTouched() { m_touched = false; }
@@ -261,6 +269,7 @@ private:
     double m_amountTransferred = 0.0;
     bool m_touched = false;
     bool m_outsidePeriod = false;
+    std::vector<SourceBox> m_sourceBoxes;
     QList<ParsedTransaction*> m_split;
     bool m_splitPart = false;
     bool m_splitParent = false;

@@ -4,6 +4,7 @@
 #include "page.h"
 #include "pdf_engine.h"
 #include "statement_check.h"
+#include "statement_marks.h"
 #include "statement_period.h"
 
 #include <QList>
@@ -37,6 +38,8 @@ public:
 
     // `pdfLibrary` is an index of PDFEngine::libraryNames().
     explicit PDFStatementParser(int pdfLibrary = 0);
+    // The engine choice the pages are read with.
+    int engineIndex() const { return m_pdfLibrary; }
     ~PDFStatementParser();
     PDFStatementParser(const PDFStatementParser&) = delete;
     PDFStatementParser& operator=(const PDFStatementParser&) = delete;
@@ -143,6 +146,8 @@ public:
     // them.
     StatementCheck::PrintedBalances printedBalances;
     StatementCheck::Result checkResult;
+    // What the reader used on the pages besides the rows' cells, for drawing over them.
+    StatementMarks marks;
     // The period the statement prints; rows printed without a year are placed in it.
     StatementPeriod statementPeriod;
     // Empty for the whole run; each new table starts with it as its last date.

@@ -87,6 +87,10 @@ constexpr double kCent = 0.005;
 // An amount printed under its caption stands at most this many caption heights lower.
 constexpr double kRowsBelow = 2.5;
 
+PageBox boxOf(const Page& page, const TextElement& e) {
+    return {page.number, e.top, e.left, e.width, e.height};
+}
+
 template <std::size_t N>
 const QStringView* captionIn(const QString& lower, const std::array<QStringView, N>& captions) {
     for (const QStringView& caption : captions) {
@@ -172,15 +176,21 @@ CaptionText captionTextAt(const Page& page, std::size_t index) {
 
 // The amount printed with a caption: at the end of the caption's own text, else the nearest
 // amount right of it on its row, else an amount just below it in its column.
-std::optional<double> amountAfter(const Page& page, std::size_t index, const CaptionText& caption,
-                                  qsizetype captionEnd) {
+struct FoundAmount {
+    double value = 0;
+    // The element it was read from: the caption's own when printed in it.
+    const TextElement* element = nullptr;
+};
+
+std::optional<FoundAmount> amountAfter(const Page& page, std::size_t index,
+                                       const CaptionText& caption, qsizetype captionEnd) {
     const TextElement& e = *page.texts[index];
     if (caption.last == index) {
         const QString rest = e.value().mid(captionEnd).trimmed();
         const qsizetype lastBlank = rest.lastIndexOf(u' ');
         if (const std::optional<double> value =
                 balanceIn(lastBlank < 0 ? rest : rest.mid(lastBlank + 1)))
-            return value;
+            return FoundAmount{*value, &e};
     }
     const TextElement& end = *page.texts[caption.last];
     const TextElement* right = nullptr;
@@ -202,8 +212,10 @@ std::optional<double> amountAfter(const Page& page, std::size_t index, const Cap
         else if (!below && next.top > e.top && next.left < end.right() && e.left < next.right())
             below = &next;
     }
-    if (const TextElement* amount = right ? right : below)
-        return balanceIn(amount->value());
+    if (const TextElement* amount = right ? right : below) {
+        if (const std::optional<double> value = balanceIn(amount->value()))
+            return FoundAmount{*value, amount};
+    }
     return std::nullopt;
 }
 
@@ -319,10 +331,15 @@ std::optional<StatementCheck::PrintedTotal> totalAt(const Page& page, std::size_
         const std::optional<double> amount = balanceIn(next.value());
         if (!amount)
             return std::nullopt;
-        StatementCheck::PrintedTotal total{std::fabs(*amount), caption.simplified(),
-                                           read->key,          read->bankSide,
-                                           read->cardSide,     count,
-                                           page.number,        first.top,
+        StatementCheck::PrintedTotal total{std::fabs(*amount),
+                                           {boxOf(page, first), boxOf(page, next)},
+                                           read->shown,
+                                           read->key,
+                                           read->bankSide,
+                                           read->cardSide,
+                                           count,
+                                           page.number,
+                                           first.top,
                                            first.left};
         return total;
     }
@@ -483,11 +500,13 @@ StatementCheck::printedBalances(const std::vector<std::unique_ptr<Page>>& pages)
                 continue;
             const QStringView caption =
                 opening ? *captionIn(lower, kOpeningCaptions) : *closingCaption;
-            const std::optional<double> amount =
+            const std::optional<FoundAmount> amount =
                 amountAfter(*page, i, text, lower.indexOf(caption) + caption.size());
             if (!amount)
                 continue;
-            const PrintedBalance balance{*amount, e.value(), page->number, e.top, e.left};
+            const PrintedBalance balance{
+                amount->value, e.value(), page->number,
+                e.top,         e.left,    {boxOf(*page, e), boxOf(*page, *amount->element)}};
             if (!opening)
                 found.closing = balance;
             else if (!found.opening)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "page.h"
+#include "source_box.h"
 #include "statement_period.h"
 
 #include <QList>
@@ -24,6 +25,8 @@ struct PrintedBalance {
     int page = 0;
     int top = 0;
     int left = 0;
+    // The caption's and the amount's boxes (one box when the amount is printed in the caption).
+    std::vector<PageBox> boxes;
 };
 
 // Which way a printed total moves the balance: money in (deposits, a card's payments) or out.
@@ -33,6 +36,8 @@ enum class Side { None, In, Out };
 // the side it stands on for a bank account and for a card, and the item count printed with it.
 struct PrintedTotal {
     double amount = 0;
+    // The caption's and the amount's boxes.
+    std::vector<PageBox> boxes;
     QString caption;
     // The caption's own words, without "Total" and the like: a summary line and its section's
     // total line share it.

@@ -528,28 +528,45 @@ void readBalance(const CompleteTable& table, const TextElement& cell, ParsedTran
     t.setBalance(table.reversed ? -balance : balance);
 }
 
+// The row keeps the box of a cell it was read from; made-up cells have none.
+void keepBox(const TextElement& cell, ParsedTransaction& t, SourceBox::Part part) {
+    if (cell.isArtificial() || cell.page <= 0 || cell.width <= 0 || cell.value().isEmpty())
+        return;
+    t.addSourceBox({{cell.page, cell.top, cell.left, cell.width, cell.height}, part});
+}
+
 // The first role of the list that the cell's column plays and whose content fits decides.
 void readCell(const CompleteTable& table, const ColumnSet& columns, int j, const TextElement& cell,
               RowReading& row, RowDates& dates) {
+    using Part = SourceBox::Part;
     ParsedTransaction& t = *row.transaction;
-    if (j == columns[Role::Date])
+    if (j == columns[Role::Date]) {
         readDate(cell, row, dates);
-    else if (j == columns[Role::Debit] && cell.isAmount())
+        keepBox(cell, t, Part::Date);
+    } else if (j == columns[Role::Debit] && cell.isAmount()) {
         readAmountOut(cell, t);
-    else if (j == columns[Role::Credit] && cell.isAmount())
+        keepBox(cell, t, Part::Amount);
+    } else if (j == columns[Role::Credit] && cell.isAmount()) {
         readAmountIn(cell, t);
-    else if (j == columns[Role::Amount] && cell.isAmount())
+        keepBox(cell, t, Part::Amount);
+    } else if (j == columns[Role::Amount] && cell.isAmount()) {
         readAmount(table, cell, t);
-    else if (j == columns[Role::Check])
+        keepBox(cell, t, Part::Amount);
+    } else if (j == columns[Role::Check]) {
         readCheck(cell, t);
-    else if (j == columns[Role::Description])
+        keepBox(cell, t, Part::Description);
+    } else if (j == columns[Role::Description]) {
         readDescription(cell, t);
-    else if (j == columns[Role::Reference])
+        keepBox(cell, t, Part::Description);
+    } else if (j == columns[Role::Reference]) {
         readReference(cell, t);
-    else if (j == columns[Role::Type])
+        keepBox(cell, t, Part::Description);
+    } else if (j == columns[Role::Type]) {
         readType(cell, t);
-    else if (j == columns[Role::Balance])
+        keepBox(cell, t, Part::Description);
+    } else if (j == columns[Role::Balance]) {
         readBalance(table, cell, t);
+    }
 }
 
 // ---- Transactions of repeated columns ---------------------------------------------------------
@@ -570,10 +587,19 @@ void readRepeatedCell(const CompleteTable& table, const ColumnSet& set, int j,
         double date = 0;
         if (DateHelper::convertDate(cell.value(), date, 0))
             t.setDate(placedDate(cell, date, period));
-    } else if (j == set[Role::Amount]) {
+        keepBox(cell, t, SourceBox::Part::Date);
+        return;
+    }
+    if (j == set[Role::Amount]) {
         const double amount = AmountHelper::strToAmount(cell.value());
         t.setAmount(table.debits ? -std::fabs(amount) : amount);
-    } else if (j == set[Role::Check]) {
+        keepBox(cell, t, SourceBox::Part::Amount);
+        return;
+    }
+    if (j == set[Role::Check] || j == set[Role::Description] || j == set[Role::Reference] ||
+        j == set[Role::Type])
+        keepBox(cell, t, SourceBox::Part::Description);
+    if (j == set[Role::Check]) {
         t.setCheckNum(ParserCommons::cleanCheckNumber(cell.value()));
     } else if (j == set[Role::Description]) {
         t.setRawMemo(cell.value());

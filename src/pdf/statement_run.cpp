@@ -23,6 +23,14 @@
 
 namespace {
 
+// Every element learns its page, so that the rows read from it can say where they stand.
+void stampPage(Page& page) {
+    for (const std::unique_ptr<TextElement>& e : page.texts) {
+        if (e->page == 0)
+            e->page = page.number;
+    }
+}
+
 using namespace StatementRules;
 
 using namespace StatementVocabulary;
@@ -696,9 +704,11 @@ void PDFStatementParser::run(std::vector<std::unique_ptr<Page>>& pages,
         if (firstPage)
             scanFirstPage(page, pages);
         cleanUpPage(*this, page, firstPage);
+        stampPage(page);
         startPageTable(*this, page, firstPage);
         collectAccountNumbers(page);
         walkPage(*this, page);
+        stampPage(page);
     }
     completeAccountNumbers();
     writeTransactions(transactions);
@@ -707,6 +717,8 @@ void PDFStatementParser::run(std::vector<std::unique_ptr<Page>>& pages,
         StatementRun::state().statementType == StatementRun::kCreditCard, statementPeriod);
     trace(checkResult.line());
     markRowsOutsidePeriod(transactions.mid(rowsBefore));
+    marks = StatementMarking::mark(pages, completeTables, printedBalances,
+                                   transactions.mid(rowsBefore));
     for (const StatementCheck::SideTotals& side : checkResult.totals)
         trace(QStringLiteral("totals: ") + side.comparison());
     if (transactions.isEmpty())

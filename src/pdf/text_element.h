@@ -91,6 +91,8 @@ public:
     TextElement* headerElement = nullptr;
     // The visual line of the page the element was found on, from 1; 0 when not set.
     int lineNumber = 0;
+    // The page the element stands on, from 1; 0 when not set.
+    int page = 0;
     // The engine's rectangle of a raw piece; zero for joined and made-up elements.
     PDFRect originalRect;
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -388,6 +389,92 @@ INSTANTIATE_TEST_SUITE_P(
                              "printed, 1,500.00 read",
                              "1,600.00"}),
     [](const testing::TestParamInfo<CheckRow>& row) { return row.param.name; });
+
+// Pixels of one colour family in a picture, and the rows they span.
+struct Tinted {
+    int count = 0;
+    int top = -1;
+    int bottom = -1;
+};
+
+Tinted tinted(const QImage& image, bool (*isTint)(QRgb)) {
+    Tinted found;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!isTint(image.pixel(x, y)))
+                continue;
+            ++found.count;
+            found.top = found.top < 0 ? y : found.top;
+            found.bottom = y;
+        }
+    }
+    return found;
+}
+
+bool isRowBlue(QRgb c) {
+    return qBlue(c) > qRed(c) + 60 && qBlue(c) > qGreen(c) + 30;
+}
+
+bool isCheckGreen(QRgb c) {
+    return qGreen(c) > qRed(c) + 60 && qGreen(c) > qBlue(c) + 30;
+}
+
+bool isCaptionViolet(QRgb c) {
+    return qRed(c) > qGreen(c) + 40 && qBlue(c) > qGreen(c) + 40;
+}
+
+// Every page is saved with the boxes over what was read: the rows' cells blue where the rows
+// stand, the column captions violet, the balances green; a page without rows has no row boxes.
+TEST_P(PdfConversion, OverlayPicturesShowWhatWasRead) {
+    std::vector<MiniPdf::Page> pages(2);
+    pages[0].content = MiniPdf::text(50, 750, "Checking account statement", 9);
+    pages[0].content +=
+        MiniPdf::text(50, 735, "Beginning Balance", 9) + MiniPdf::text(200, 735, "100.00", 9);
+    pages[0].content +=
+        MiniPdf::text(50, 721, "Ending Balance", 9) + MiniPdf::text(200, 721, "1,545.90", 9);
+    pages[0].content += MiniPdf::text(50, 700, "DATE", 9) +
+                        MiniPdf::text(110, 700, "DESCRIPTION", 9) +
+                        MiniPdf::text(430, 700, "AMOUNT", 9);
+    pages[0].content += MiniPdf::text(50, 685, "03/02", 9) +
+                        MiniPdf::text(110, 685, "Payroll ACME", 9) +
+                        MiniPdf::text(430, 685, "1,500.00", 9);
+    pages[0].content += MiniPdf::text(50, 671, "03/05", 9) +
+                        MiniPdf::text(110, 671, "Corner Grocer", 9) +
+                        MiniPdf::text(430, 671, "-54.10", 9);
+    pages[1].content = MiniPdf::text(50, 750, "Questions? Call us any day.", 9);
+    const QString pdf = path(QStringLiteral("statement.pdf"));
+    ASSERT_TRUE(MiniPdf::writeFile(pdf, MiniPdf::document(pages)));
+    const QString folder = path(QStringLiteral("pictures"));
+
+    const RunResult result =
+        run({QStringLiteral("--pdf-engine"), QString::fromUtf8(GetParam()),
+             QStringLiteral("--overlay"), folder, pdf, path(QStringLiteral("out.iif"))});
+    ASSERT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+              (QStringList{QStringLiteral("statement-1.png"), QStringLiteral("statement-2.png")}));
+
+    // 100 dots per inch: a point is 100/72 pixels, measured from the page's top.
+    const auto pixelRow = [](double baseline) { return int((792 - baseline) * 100 / 72); };
+    const QImage first(QDir(folder).filePath(QStringLiteral("statement-1.png")));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.size(), QSize(850, 1100));
+    const Tinted rows = tinted(first, isRowBlue);
+    EXPECT_GT(rows.count, 100);
+    EXPECT_GE(rows.top, pixelRow(685) - 15);
+    EXPECT_LE(rows.bottom, pixelRow(671) + 8);
+    const Tinted balances = tinted(first, isCheckGreen);
+    EXPECT_GT(balances.count, 50);
+    EXPECT_GE(balances.top, pixelRow(735) - 15);
+    EXPECT_LE(balances.bottom, pixelRow(721) + 8);
+    const Tinted captions = tinted(first, isCaptionViolet);
+    EXPECT_GT(captions.count, 50);
+    EXPECT_GE(captions.top, pixelRow(700) - 15);
+    EXPECT_LE(captions.bottom, pixelRow(700) + 8);
+
+    const QImage second(QDir(folder).filePath(QStringLiteral("statement-2.png")));
+    ASSERT_FALSE(second.isNull());
+    EXPECT_EQ(tinted(second, isRowBlue).count, 0);
+}
 
 // One row's amount stands beyond the page's right edge: Poppler leaves it out, MuPDF reads it.
 // With Poppler chosen the statement does not balance, is read again with MuPDF, and that reading,

@@ -17,6 +17,7 @@
 #include "rule_grid.h"
 #include "security_registry.h"
 #include "source_view.h"
+#include "statement_view.h"
 #include "storage.h"
 #include "transaction_list_model.h"
 #include "version.h"
@@ -326,6 +327,45 @@ private slots:
         window->loadFiles({kCliData + QStringLiteral("household.qif")});
         QVERIFY(window->findChildren<QLabel*>(QStringLiteral("laStatementCheck")).isEmpty());
         QVERIFY(!window->findChild<QWidget*>(QStringLiteral("StatementCheckPanel"))->isVisible());
+    }
+
+    // The statement's pages follow the list: the current row's boxes are highlighted, also after
+    // a sort; a click on a row's box selects that row.
+    void statementPagesAndListSelectEachOther() {
+        const QString pdf = homePath(QStringLiteral("statement.pdf"));
+        QVERIFY(MiniPdf::writeFile(pdf, statementWithBalances("1,545.90")));
+        auto window = makeWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->loadFiles({pdf});
+        TransactionListModel& model = window->previewModel();
+        QCOMPARE(model.rowCount(), 2);
+        auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("pcMain"));
+        auto* view = window->findChild<StatementView*>(QStringLiteral("tsStatement"));
+        QVERIFY(view);
+        QCOMPARE(tabs->tabText(tabs->indexOf(view)), QStringLiteral("Statement"));
+        tabs->setCurrentWidget(view);
+        auto* pages = window->findChild<StatementPages*>(QStringLiteral("StatementPages"));
+        auto* list = window->findChild<QTableView*>(QStringLiteral("lvImport"));
+
+        // Sorted by amount, the grocer's row comes first: the link follows the transaction.
+        model.sort(columnOf(QStringLiteral("Amount")), Qt::AscendingOrder);
+        ParsedTransaction* grocer = model.transactionAt(0);
+        QCOMPARE(grocer->amount(), -54.10);
+        list->selectionModel()->setCurrentIndex(
+            model.index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCOMPARE(pages->selected(), grocer);
+
+        ParsedTransaction* payroll = model.transactionAt(1);
+        QVERIFY(!payroll->sourceBoxes().empty());
+        const QRect box = pages->boxRect(payroll->sourceBoxes().front().box);
+        QTest::mouseClick(pages, Qt::LeftButton, {}, box.center());
+        QCOMPARE(list->currentIndex().row(), 1);
+        QCOMPARE(pages->selected(), payroll);
+
+        // A click beside every box changes nothing.
+        QTest::mouseClick(pages, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(list->currentIndex().row(), 1);
     }
 
     void nothingCheckedConvertsNothing() {

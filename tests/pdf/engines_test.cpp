@@ -2,22 +2,29 @@
 
 #include "diagnostic_trace.h"
 #include "mini_pdf.h"
+#include "page_renderer.h"
 #include "qt_printers.h"
 #include "raw_piece_builder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -810,6 +817,321 @@ TEST_P(EngineReading, AnEncryptedFileWithoutAPromptNeedsAPassword) {
         EXPECT_EQ(error.kind(), PDFReadError::Kind::PasswordRequired);
     }
 }
+
+// --- drawing pages -------------------------------------------------------------------------
+
+constexpr quint32 kWhite = 0xffffffff;
+
+quint32 pixelAt(const PageImage& image, int x, int y) {
+    quint32 pixel = 0;
+    std::memcpy(&pixel,
+                image.pixels.constData() + qsizetype(y) * image.bytesPerLine +
+                    qsizetype(x) * qsizetype(sizeof pixel),
+                sizeof pixel);
+    return pixel;
+}
+
+// Darker than mid-grey: ink, not the soft edge of a glyph.
+bool isInk(quint32 pixel) {
+    const int red = int(pixel >> 16 & 0xff);
+    const int green = int(pixel >> 8 & 0xff);
+    const int blue = int(pixel & 0xff);
+    return red + green + blue < 3 * 128;
+}
+
+// The smallest rectangle holding every ink pixel; null when there is none.
+QRect inkBounds(const PageImage& image) {
+    QRect bounds;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (isInk(pixelAt(image, x, y)))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+// How many pixels outside area are not pure white.
+int markedPixelsOutside(const PageImage& image, const QRect& area) {
+    int marked = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (!area.contains(x, y) && pixelAt(image, x, y) != kWhite)
+                ++marked;
+        }
+    }
+    return marked;
+}
+
+// A piece's box in page pixels (300 dpi) brought to pixels at dotsPerInch.
+QRect scaledBox(const RawPiece& piece, double dotsPerInch) {
+    const double scale = dotsPerInch / 300;
+    return QRect(QPoint(int(std::floor(piece.left * scale)), int(std::floor(piece.top * scale))),
+                 QPoint(int(std::ceil((piece.left + piece.width) * scale)) - 1,
+                        int(std::ceil((piece.top + piece.height) * scale)) - 1));
+}
+
+std::string describe(const QRect& r) {
+    return QStringLiteral("(%1, %2) %3 x %4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
+
+// A Letter page shown turned by rotate degrees whose content is turned back, so that its text
+// reads upright on the screen. The content is laid out on the page as shown (792 points wide
+// for a quarter turn).
+MiniPdf::Page turnedPage(int rotate, const QByteArray& content) {
+    const std::map<int, QByteArray> turnBack = {
+        {90, "0 1 -1 0 612 0"}, {180, "-1 0 0 -1 612 792"}, {270, "0 -1 1 0 0 792"}};
+    MiniPdf::Page page;
+    page.rotate = rotate;
+    page.content = "q " + turnBack.at(rotate) + " cm " + content + "Q\n";
+    return page;
+}
+
+struct DrawingCase {
+    const char* name;
+    MiniPdf::Page page;
+    QString word;
+    double dotsPerInch;
+};
+
+// Failures name the table row instead of dumping its bytes.
+void PrintTo(const DrawingCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class PageDrawingLayout : public ::testing::TestWithParam<std::pair<DrawingCase, Engine>>,
+                          public EngineFixture {};
+
+// Everything the engine draws for a page holding one word lies in the box the text reader gives
+// that word, scaled from its 300 dpi pixels: page origin, scale and turn agree with the reader.
+TEST_P(PageDrawingLayout, InkLiesInTheBoxTheReaderGivesTheWord) {
+    const auto& [c, engine] = GetParam();
+    const QString fileName = write(QStringLiteral("page.pdf"), MiniPdf::document({c.page}));
+    const std::vector<RawPage> pages = read(engine, fileName);
+    ASSERT_EQ(pages.size(), 1u);
+    const RawPiece* piece = findPiece(pages[0], c.word);
+    ASSERT_TRUE(piece) << textsOf(pages[0].chars).join(u'|').toStdString();
+
+    const PageImage image =
+        PageRenderer::open(engine.index, fileName, neverAsked())->render(0, c.dotsPerInch);
+    ASSERT_FALSE(image.isNull());
+    const double scale = c.dotsPerInch / 300;
+    EXPECT_NEAR(image.width, pages[0].width * scale, 1);
+    EXPECT_NEAR(image.height, pages[0].height * scale, 1);
+
+    const QRect box = scaledBox(*piece, c.dotsPerInch);
+    const QRect ink = inkBounds(image);
+    ASSERT_FALSE(ink.isNull()) << "nothing drawn";
+    // The reader's boxes are whole 300 dpi pixels and glyph edges are smoothed: a pixel or two.
+    constexpr int kSlack = 2;
+    const QRect nearBox = box.adjusted(-kSlack, -kSlack, kSlack, kSlack);
+    EXPECT_TRUE(nearBox.contains(ink)) << "ink " << describe(ink) << ", box " << describe(box);
+    // The word fills its box across and stands at least half its height.
+    EXPECT_GE(ink.width(), box.width() * 8 / 10) << describe(ink) << " in " << describe(box);
+    EXPECT_GE(ink.height(), box.height() / 2) << describe(ink) << " in " << describe(box);
+    EXPECT_EQ(markedPixelsOutside(image, nearBox), 0) << "box " << describe(box);
+}
+
+MiniPdf::Page pageOf(const QByteArray& content) {
+    MiniPdf::Page page;
+    page.content = content;
+    return page;
+}
+
+const DrawingCase kDrawingCases[] = {
+    {"LetterNearTheBottomRight", pageOf(text(400, 60, "BALANCE", 16)), "BALANCE", 96},
+    {"A4NearTheTopLeft",
+     {.width = 595.28, .height = 841.89, .content = text(40, 800, "OPENING", 14)},
+     "OPENING",
+     150},
+    {"MediaBoxNotAtTheOrigin",
+     {.left = 100, .bottom = 200, .content = text(450, 300, "SHIFTED", 16)},
+     "SHIFTED",
+     110},
+    {"CropBoxInsideTheMediaBox",
+     {.cropBox = QRectF(50, 120, 400, 500), .content = text(300, 150, "CROPPED", 16)},
+     "CROPPED",
+     110},
+    {"QuarterTurn", turnedPage(90, text(600, 80, "TURNED", 16)), "TURNED", 110},
+    {"HalfTurn", turnedPage(180, text(400, 700, "UPSIDE", 16)), "UPSIDE", 96},
+    {"ThreeQuarterTurn", turnedPage(270, text(100, 500, "TURNED", 16)), "TURNED", 150},
+};
+
+std::vector<std::pair<DrawingCase, Engine>> drawingCasesForEachEngine() {
+    std::vector<std::pair<DrawingCase, Engine>> cases;
+    for (const DrawingCase& c : kDrawingCases) {
+        for (const Engine& engine : kEngines)
+            cases.emplace_back(c, engine);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PageDrawingLayout, ::testing::ValuesIn(drawingCasesForEachEngine()),
+                         caseAndEngineName<DrawingCase>);
+
+class PageDrawing : public ::testing::TestWithParam<Engine>, public EngineFixture {
+protected:
+    std::unique_ptr<PageRenderer> open(const QString& fileName,
+                                       const PasswordCallback& askPassword = neverAsked()) {
+        return PageRenderer::open(GetParam().index, fileName, askPassword);
+    }
+};
+
+// A red square one inch wide, one inch from the left and two from the top of a Letter page: at
+// 72 dpi it covers pixels 72 to 143 across and 144 to 215 down.
+TEST_P(PageDrawing, PixelsAreOpaqueARGB32InMachineOrder) {
+    const auto renderer = open(
+        write(QStringLiteral("square.pdf"), MiniPdf::document("1 0 0 rg 72 576 72 72 re f\n")));
+    const PageImage image = renderer->render(0, 72);
+    ASSERT_EQ(image.width, 612);
+    ASSERT_EQ(image.height, 792);
+    ASSERT_EQ(image.bytesPerLine, 612 * 4);
+    ASSERT_EQ(image.pixels.size(), qsizetype(612 * 4 * 792));
+    const struct {
+        int x, y;
+        quint32 expected;
+    } samples[] = {{72, 144, 0xffff0000}, {143, 215, 0xffff0000}, {108, 180, 0xffff0000},
+                   {71, 180, kWhite},     {144, 180, kWhite},     {108, 143, kWhite},
+                   {108, 216, kWhite},    {0, 0, kWhite},         {611, 791, kWhite}};
+    for (const auto& sample : samples) {
+        EXPECT_EQ(pixelAt(image, sample.x, sample.y), sample.expected)
+            << "at " << sample.x << ", " << sample.y;
+    }
+}
+
+TEST_P(PageDrawing, PagesKeepTheirSizesAsTheReaderMeasuresThem) {
+    MiniPdf::Page a4 = pageOf(text(72, 700, "A4"));
+    a4.width = 595.28;
+    a4.height = 841.89;
+    MiniPdf::Page cropped = pageOf(text(72, 500, "CROPPED"));
+    cropped.cropBox = QRectF(36, 72, 540, 648);
+    const QString fileName =
+        write(QStringLiteral("sizes.pdf"),
+              MiniPdf::document({pageOf(text(72, 700, "LETTER")), a4,
+                                 turnedPage(90, text(72, 500, "TURNED")), cropped}));
+    const std::vector<RawPage> pages = read(GetParam(), fileName);
+    ASSERT_EQ(pages.size(), 4u);
+    const auto renderer = open(fileName);
+    ASSERT_EQ(renderer->pageCount(), 4);
+
+    const QSizeF points[] = {{612, 792}, {595.28, 841.89}, {792, 612}, {540, 648}};
+    // Each size × 100 / 72, rounded.
+    const QSize at100Dpi[] = {{850, 1100}, {827, 1169}, {1100, 850}, {750, 900}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        const QSizeF size = renderer->pageSize(i);
+        EXPECT_NEAR(size.width(), points[i].width(), 0.01);
+        EXPECT_NEAR(size.height(), points[i].height(), 0.01);
+        EXPECT_EQ(roundToPixels(size.width()), pages[i].width);
+        EXPECT_EQ(roundToPixels(size.height()), pages[i].height);
+        const PageImage image = renderer->render(i, 100);
+        EXPECT_EQ(QSize(image.width, image.height), at100Dpi[i]);
+    }
+    EXPECT_FALSE(renderer->pageSize(-1).isValid());
+    EXPECT_FALSE(renderer->pageSize(4).isValid());
+}
+
+struct NullDrawingCase {
+    const char* name;
+    int pageIndex;
+    double dotsPerInch;
+};
+
+const NullDrawingCase kNullDrawingCases[] = {
+    {"PageBeforeTheFirst", -1, 110},
+    {"PageAfterTheLast", 2, 110},
+    {"FarPastTheLastPage", std::numeric_limits<int>::max(), 110},
+    {"ZeroResolution", 0, 0},
+    {"NegativeResolution", 1, -96},
+    {"ResolutionNotANumber", 0, std::numeric_limits<double>::quiet_NaN()},
+    {"InfiniteResolution", 0, std::numeric_limits<double>::infinity()},
+    {"ImageLargerThanAllowed", 1, 10000},
+};
+
+TEST_P(PageDrawing, WhatCannotBeDrawnGivesANullImage) {
+    const auto renderer = open(write(
+        QStringLiteral("two.pdf"),
+        MiniPdf::document({pageOf(text(72, 700, "FIRST")), pageOf(text(72, 700, "SECOND"))})));
+    ASSERT_EQ(renderer->pageCount(), 2);
+    for (const NullDrawingCase& c : kNullDrawingCases) {
+        const PageImage image = renderer->render(c.pageIndex, c.dotsPerInch);
+        EXPECT_TRUE(image.isNull()) << c.name;
+        EXPECT_EQ(image.width, 0) << c.name;
+        EXPECT_EQ(image.height, 0) << c.name;
+    }
+    // The renderer still draws what it can.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(inkBounds(renderer->render(i, 72)).isNull()) << "page " << i + 1;
+}
+
+// The page tree counts two pages but holds one: the page that is not there is not drawn.
+TEST_P(PageDrawing, APageMissingFromThePageTreeIsNotDrawn) {
+    QByteArray bytes = MiniPdf::document(text(72, 700, "ONLY PAGE"));
+    ASSERT_TRUE(bytes.contains("/Count 1"));
+    bytes.replace("/Count 1", "/Count 2");
+    const auto renderer = open(write(QStringLiteral("count.pdf"), bytes));
+    EXPECT_FALSE(inkBounds(renderer->render(0, 72)).isNull());
+    EXPECT_TRUE(renderer->render(1, 72).isNull());
+    EXPECT_FALSE(renderer->pageSize(1).isValid());
+}
+
+TEST_P(PageDrawing, FilesThatAreNoPDFCannotBeOpened) {
+    const QString missing = m_dir.filePath(QStringLiteral("missing.pdf"));
+    const QString notPdf =
+        write(QStringLiteral("statement.pdf"), QByteArray("Date,Amount\n12/31,10.00\n"));
+    for (const QString& fileName : {missing, notPdf}) {
+        try {
+            open(fileName);
+            ADD_FAILURE() << "no error for " << fileName.toStdString();
+        } catch (const PDFReadError& error) {
+            EXPECT_EQ(error.kind(), PDFReadError::Kind::CannotOpen) << fileName.toStdString();
+        }
+    }
+}
+
+TEST_P(PageDrawing, AnEncryptedFileWithoutAPromptNeedsAPassword) {
+    try {
+        open(fixture(QStringLiteral("encrypted_aes256.pdf")), PasswordCallback());
+        ADD_FAILURE() << "no error";
+    } catch (const PDFReadError& error) {
+        EXPECT_EQ(error.kind(), PDFReadError::Kind::PasswordRequired);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PageDrawing, ::testing::ValuesIn(kEngines), engineName);
+
+class PageDrawingPasswords : public ::testing::TestWithParam<std::pair<PasswordCase, Engine>> {};
+
+TEST_P(PageDrawingPasswords, AskOnceAndOpenOnlyWithTheRightOne) {
+    const auto& [c, engine] = GetParam();
+    int asked = 0;
+    const auto open = [&] {
+        return PageRenderer::open(engine.index, fixture(QStringLiteral("encrypted_aes256.pdf")),
+                                  answering(c.answer, asked));
+    };
+    if (c.error) {
+        try {
+            open();
+            ADD_FAILURE() << "no error";
+        } catch (const PDFReadError& error) {
+            EXPECT_EQ(error.kind(), *c.error);
+        }
+    } else {
+        const auto renderer = open();
+        ASSERT_EQ(renderer->pageCount(), 1);
+        EXPECT_FALSE(inkBounds(renderer->render(0, 96)).isNull());
+    }
+    EXPECT_EQ(asked, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PageDrawingPasswords,
+                         ::testing::ValuesIn(passwordCasesForEachEngine()),
+                         caseAndEngineName<PasswordCase>);
 
 // --- real statements -----------------------------------------------------------------------
 

@@ -218,7 +218,7 @@ const CheckCase kTotalCases[] = {
      Differs,
      0,
      false,
-     u"Deposits/Credits 2 items printed, 1 read"},
+     u"differs \u2014 Deposits/Credits 2 items printed, 1 read"},
     {"ItemCountsThatAgree",
      summaryWith({{u"Deposits: 2 items totaling", 400, 100, 500},
                   {u"300.00", 400, 900, 150},

@@ -7,6 +7,7 @@
 #include "mini_pdf.h"
 #include "parsed_account.h"
 #include "parsed_transaction.h"
+#include "pdf_extractor.h"
 #include "pdf_statement_parser.h"
 #include "qt_printers.h"
 #include "regional.h"
@@ -542,6 +543,33 @@ std::vector<Case> cases() {
     return all;
 }
 
+// A row keeps where it was read: its amount's box stands over a text of its page that reads as
+// that amount (unless it reads as no amount before the reader repairs it), and every box lies on
+// a page of the statement.
+void expectAmountBoxOverItsText(const ParsedTransaction& t,
+                                const std::vector<std::unique_ptr<Page>>& pages) {
+    bool amountFound = false;
+    for (const SourceBox& source : t.sourceBoxes()) {
+        const PageBox& box = source.box;
+        ASSERT_GE(box.page, 1);
+        ASSERT_LE(box.page, int(pages.size()));
+        const Page& page = *pages[std::size_t(box.page - 1)];
+        EXPECT_GE(box.left, 0);
+        EXPECT_LE(box.left + box.width, page.width);
+        EXPECT_LE(box.top + box.height, page.height);
+        if (source.part != SourceBox::Part::Amount)
+            continue;
+        // A text misprinted by a scan ("1O5.00") reads as the amount only once repaired.
+        for (const std::unique_ptr<TextElement>& e : page.texts) {
+            if (e->top == box.top && e->left == box.left &&
+                (!e->isAmount() ||
+                 std::fabs(std::fabs(e->amountValue()) - std::fabs(t.amount())) < 0.005))
+                amountFound = true;
+        }
+    }
+    EXPECT_TRUE(amountFound) << "no amount box over " << t.amount();
+}
+
 class StatementEndToEnd : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
@@ -570,6 +598,9 @@ TEST_P(StatementEndToEnd, ReadsTheExactTransactions) {
     PDFStatementParser parser(GetParam().engine);
     ASSERT_TRUE(parser.parse(file, found, [] { return std::optional<QString>(); }));
 
+    // The pages as the engine's text comes out, before the reader's walk.
+    const std::vector<std::unique_ptr<Page>> pages =
+        PDFExtractor(GetParam().engine).process(file, [] { return std::optional<QString>(); });
     QStringList read;
     for (const ParsedTransaction* t : found)
         read << DayNumber::toDate(t->date()).toString(Qt::ISODate) + u' ' +
@@ -587,6 +618,7 @@ TEST_P(StatementEndToEnd, ReadsTheExactTransactions) {
             ASSERT_NE(got.account(), nullptr);
             EXPECT_EQ(got.account()->accountID(), QString::fromUtf8(want.account));
         }
+        expectAmountBoxOverItsText(got, pages);
     }
 }
 

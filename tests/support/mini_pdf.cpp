@@ -20,6 +20,12 @@ QByteArray escaped(const QByteArray& text) {
     return out;
 }
 
+// A rectangle as a PDF array: left, bottom, right, top.
+QByteArray box(double left, double bottom, double width, double height) {
+    return '[' + number(left) + ' ' + number(bottom) + ' ' + number(left + width) + ' ' +
+           number(bottom + height) + ']';
+}
+
 } // namespace
 
 QByteArray text(double x, double y, const QByteArray& winAnsiText, double size) {
@@ -46,11 +52,15 @@ QByteArray document(const std::vector<Page>& pages) {
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const Page& page = pages[i];
         const QByteArray contentRef = QByteArray::number(5 + 2 * int(i)) + " 0 R";
-        objects.push_back(
-            "<< /Type /Page /Parent 2 0 R /MediaBox [" + number(page.left) + ' ' +
-            number(page.bottom) + ' ' + number(page.left + page.width) + ' ' +
-            number(page.bottom + page.height) + "] /Rotate " + QByteArray::number(page.rotate) +
-            " /Resources << /Font << /F1 3 0 R >> >> /Contents " + contentRef + " >>");
+        const QByteArray cropBox =
+            page.cropBox ? " /CropBox " + box(page.cropBox->x(), page.cropBox->y(),
+                                              page.cropBox->width(), page.cropBox->height())
+                         : QByteArray();
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " +
+                          box(page.left, page.bottom, page.width, page.height) + cropBox +
+                          " /Rotate " + QByteArray::number(page.rotate) +
+                          " /Resources << /Font << /F1 3 0 R >> >> /Contents " + contentRef +
+                          " >>");
         objects.push_back("<< /Length " + QByteArray::number(page.content.size()) +
                           " >>\nstream\n" + page.content + "\nendstream");
     }

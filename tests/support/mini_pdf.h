@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRectF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // Writes small PDF files with text in the standard Helvetica font (WinAnsi encoding), for the
@@ -15,6 +17,8 @@ struct Page {
     double bottom = 0;
     double width = 612;
     double height = 792;
+    // The crop box, in points as the media box (x left, y bottom); none: the media box.
+    std::optional<QRectF> cropBox = std::nullopt;
     // The page's /Rotate value.
     int rotate = 0;
     // The content stream, e.g. from text().

@@ -6,10 +6,12 @@
 #include "hint_helper.h"
 #include "hint_tooltips.h"
 #include "iif_writer.h"
+#include "parsed_transaction.h"
 #include "parsed_transaction_view.h"
 #include "platform.h"
 #include "rule_grid.h"
 #include "spreadsheet_to_iif.h"
+#include "statement_view.h"
 #include "storage.h"
 #include "transaction_list_model.h"
 #include "update_check.h"
@@ -123,6 +125,22 @@ void MainWindow::connectControls() {
     connect(lvImport->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::updateSelectedPanel);
     connect(m_model, &QAbstractItemModel::modelReset, this, &MainWindow::updateSelectedPanel);
+    // The statement's pages follow the list's current row, and a click on a box selects its row.
+    connect(lvImport->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                statementView->showRow(current.isValid() ? m_model->transactionAt(current.row())
+                                                         : nullptr);
+            });
+    connect(m_model, &QAbstractItemModel::dataChanged, statementView, &StatementView::refresh);
+    connect(statementView, &StatementView::rowClicked, this, [this](ParsedTransaction* t) {
+        const int row = m_model->rowOf(t);
+        if (row < 0)
+            return;
+        lvImport->selectionModel()->setCurrentIndex(m_model->index(row, 0),
+                                                    QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+        lvImport->scrollTo(m_model->index(row, 0));
+    });
     connect(btCheck, &QPushButton::clicked, this, [this] { checkSelected(true); });
     connect(btUncheck, &QPushButton::clicked, this, [this] { checkSelected(false); });
     connect(btChangeSign, &QPushButton::clicked, this, &MainWindow::changeSignOfSelected);

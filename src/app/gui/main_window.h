@@ -19,6 +19,7 @@ class QGroupBox;
 class QButtonGroup;
 class QLabel;
 class StatementCheckPanel;
+class StatementView;
 class QLineEdit;
 class QAction;
 class QMenu;
@@ -176,6 +177,7 @@ private:
     QTabWidget* pcMain = nullptr;
     QTableView* lvImport = nullptr;
     StatementCheckPanel* checkPanel = nullptr;
+    StatementView* statementView = nullptr;
     QWidget* SelectedPanel = nullptr;
     QPushButton* btCheck = nullptr;
     QPushButton* btUncheck = nullptr;

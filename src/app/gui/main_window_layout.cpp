@@ -8,6 +8,7 @@
 #include "settings_keys.h"
 #include "source_view.h"
 #include "statement_check_panel.h"
+#include "statement_view.h"
 #include "transaction_list_model.h"
 #include "web_addresses.h"
 
@@ -158,6 +159,8 @@ QWidget* MainWindow::buildCentre() {
     pcMain = named(new QTabWidget, "pcMain");
     pcMain->addTab(buildTransactionsTab(), QStringLiteral("Transactions"));
     pcMain->addTab(buildSourceTab(), QStringLiteral("Source"));
+    statementView = named(new StatementView, "tsStatement");
+    pcMain->addTab(statementView, QStringLiteral("Statement"));
     pcMain->addTab(buildMappingTab(), QStringLiteral("Payee and Category Mapping"));
     return pcMain;
 }

@@ -5,6 +5,7 @@
 #include "platform.h"
 #include "source_view.h"
 #include "statement_check_panel.h"
+#include "statement_view.h"
 #include "transaction_list_model.h"
 
 #include <QApplication>
@@ -174,6 +175,7 @@ void MainWindow::clearListView() {
     m_model->clear();
     m_session.clear();
     checkPanel->showChecks({});
+    statementView->setStatements({}, {});
     accountPanel->clear();
     setTransactionCount(0);
 }
@@ -188,6 +190,9 @@ void MainWindow::updateTransactionsView(bool fill) {
     header->blockSignals(false);
     lvImport->resizeColumnsToContents();
     checkPanel->showChecks(m_session.statementChecks());
+    statementView->setStatements(m_session.statementChecks(), [this](const ParsedTransaction* t) {
+        return m_model->isChecked(m_model->rowOf(t));
+    });
     setTransactionCount(m_session.transactions().size());
 }
 

@@ -82,7 +82,7 @@ void MainWindow::translate(quint16 key, const QString& value) {
         {10016, tabCaption(pcMain, 1)},
         {10100, tabCaption(pcSource, 0)},
         {10101, tabCaption(pcSource, 1)},
-        {10411, tabCaption(pcMain, 2)},
+        {10411, tabCaption(pcMain, 3)},
         {10205, [this](const QString& text) { btChangeSign->setText(text); }},
         {10436, [this](const QString& text) { btSave->setText(text); }},
         {10422, [this](const QString& text) { laCSVDateFormat->setText(text); }},

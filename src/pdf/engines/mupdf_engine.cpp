@@ -1,6 +1,7 @@
 #include "mupdf_engine.h"
 
 #include "diagnostic_trace.h"
+#include "page_renderer.h"
 #include "raw_piece_builder.h"
 
 #include <QFile>
@@ -43,6 +44,8 @@ template <typename T, void (*drop)(fz_context*, T*)> struct Dropper {
 using DocumentPtr = std::unique_ptr<pdf_document, Dropper<pdf_document, pdf_drop_document>>;
 using PagePtr = std::unique_ptr<fz_page, Dropper<fz_page, fz_drop_page>>;
 using TextPagePtr = std::unique_ptr<fz_stext_page, Dropper<fz_stext_page, fz_drop_stext_page>>;
+using PixmapPtr = std::unique_ptr<fz_pixmap, Dropper<fz_pixmap, fz_drop_pixmap>>;
+using DevicePtr = std::unique_ptr<fz_device, Dropper<fz_device, fz_drop_device>>;
 
 // Runs one MuPDF call and turns a MuPDF error into a PDFReadError of the given kind. MuPDF
 // leaves a failing call with longjmp, so the call must not own anything that needs destroying.
@@ -171,29 +174,135 @@ RawPage readPage(fz_context* ctx, fz_document* document, int number) {
     return raw;
 }
 
+// A context of its own for one file: MuPDF's contexts are not shared between threads.
+ContextPtr newContext() {
+    ContextPtr context(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT));
+    if (!context)
+        throw PDFReadError(PDFReadError::Kind::CannotOpen);
+    fz_set_warning_callback(context.get(), engineMessage, nullptr);
+    fz_set_error_callback(context.get(), engineMessage, nullptr);
+    return context;
+}
+
+// Opens the file and unlocks it when it is encrypted.
+DocumentPtr openDocument(fz_context* ctx, const QString& fileName,
+                         const PasswordCallback& askPassword) {
+    const QByteArray path = QFile::encodeName(fileName);
+    DocumentPtr document(guarded(ctx, PDFReadError::Kind::CannotOpen,
+                                 [&] { return pdf_open_document(ctx, path.constData()); }),
+                         {ctx});
+    fz_document* doc = &document->super;
+    if (guarded(ctx, PDFReadError::Kind::CannotOpen, [&] { return fz_needs_password(ctx, doc); }))
+        authenticate(ctx, doc, askPassword);
+    return document;
+}
+
+int countPages(fz_context* ctx, fz_document* document) {
+    return guarded(ctx, PDFReadError::Kind::Damaged, [&] { return fz_count_pages(ctx, document); });
+}
+
+class MuPDFPageRenderer final : public PageRenderer {
+public:
+    MuPDFPageRenderer(const QString& fileName, const PasswordCallback& askPassword)
+        : m_context(newContext()), m_document(openDocument(m_context.get(), fileName, askPassword)),
+          m_pageCount(countPages(m_context.get(), document())) {}
+
+    int pageCount() const override { return m_pageCount; }
+
+    QSizeF pageSize(int pageIndex) const override {
+        const std::optional<fz_rect> bounds = pageBounds(pageIndex);
+        if (!bounds)
+            return {};
+        return {bounds->x1 - bounds->x0, bounds->y1 - bounds->y0};
+    }
+
+private:
+    fz_document* document() const { return &m_document->super; }
+
+    PagePtr loadPage(int pageIndex) const {
+        fz_context* ctx = m_context.get();
+        if (pageIndex < 0 || pageIndex >= m_pageCount)
+            return PagePtr(nullptr, {ctx});
+        return PagePtr(guarded(ctx, PDFReadError::Kind::Damaged,
+                               [&] { return fz_load_page(ctx, document(), pageIndex); }),
+                       {ctx});
+    }
+
+    // The page's box as the text reader bounds it; nothing when the page cannot be loaded.
+    std::optional<fz_rect> pageBounds(int pageIndex) const {
+        fz_context* ctx = m_context.get();
+        try {
+            const PagePtr page = loadPage(pageIndex);
+            if (!page)
+                return std::nullopt;
+            return guarded(ctx, PDFReadError::Kind::Damaged,
+                           [&] { return fz_bound_page(ctx, page.get()); });
+        } catch (const PDFReadError&) {
+            return std::nullopt;
+        }
+    }
+
+    bool draw(int pageIndex, double dotsPerInch, PageImage& image) const override {
+        fz_context* ctx = m_context.get();
+        constexpr auto damaged = PDFReadError::Kind::Damaged;
+        try {
+            const PagePtr page = loadPage(pageIndex);
+            if (!page)
+                return false;
+            const fz_rect bounds =
+                guarded(ctx, damaged, [&] { return fz_bound_page(ctx, page.get()); });
+            // The reader measures from the top-left corner of these bounds.
+            const float scale = float(dotsPerInch / 72);
+            const fz_matrix ctm =
+                fz_concat(fz_translate(-bounds.x0, -bounds.y0), fz_scale(scale, scale));
+
+            // Blue, green, red and alpha drawn straight into the image's bytes, on opaque white.
+            const fz_irect area{0, 0, image.width, image.height};
+            auto* samples = reinterpret_cast<unsigned char*>(image.pixels.data());
+            const PixmapPtr pixmap(guarded(ctx, damaged,
+                                           [&] {
+                                               return fz_new_pixmap_with_bbox_and_data(
+                                                   ctx, fz_device_bgr(ctx), area, nullptr, 1,
+                                                   samples);
+                                           }),
+                                   {ctx});
+            fz_pixmap* target = pixmap.get();
+            guarded(ctx, damaged, [&] {
+                fz_clear_pixmap_with_value(ctx, target, 0xff);
+                return true;
+            });
+            const DevicePtr device(
+                guarded(ctx, damaged, [&] { return fz_new_draw_device(ctx, fz_identity, target); }),
+                {ctx});
+            fz_device* drawing = device.get();
+            guarded(ctx, damaged, [&] {
+                fz_run_page(ctx, page.get(), drawing, ctm, nullptr);
+                fz_close_device(ctx, drawing);
+                return true;
+            });
+            return true;
+        } catch (const PDFReadError&) {
+            return false;
+        }
+    }
+
+    ContextPtr m_context;
+    DocumentPtr m_document;
+    int m_pageCount;
+};
+
 } // namespace
 
 std::vector<RawPage> MuPDFEngine::parse(const QString& fileName,
                                         const PasswordCallback& askPassword) {
     if (!QFileInfo::exists(fileName))
         return {};
-    const ContextPtr context(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT));
-    if (!context)
-        throw PDFReadError(PDFReadError::Kind::CannotOpen);
+    const ContextPtr context = newContext();
     fz_context* ctx = context.get();
-    fz_set_warning_callback(ctx, engineMessage, nullptr);
-    fz_set_error_callback(ctx, engineMessage, nullptr);
-
-    const QByteArray path = QFile::encodeName(fileName);
-    const DocumentPtr document(guarded(ctx, PDFReadError::Kind::CannotOpen,
-                                       [&] { return pdf_open_document(ctx, path.constData()); }),
-                               {ctx});
+    const DocumentPtr document = openDocument(ctx, fileName, askPassword);
     fz_document* doc = &document->super;
-    if (guarded(ctx, PDFReadError::Kind::CannotOpen, [&] { return fz_needs_password(ctx, doc); }))
-        authenticate(ctx, doc, askPassword);
 
-    const int pageCount =
-        guarded(ctx, PDFReadError::Kind::Damaged, [&] { return fz_count_pages(ctx, doc); });
+    const int pageCount = countPages(ctx, doc);
     std::vector<RawPage> pages;
     for (int number = 1; number <= pageCount; ++number) {
         pages.push_back(readPage(ctx, doc, number));
@@ -201,4 +310,9 @@ std::vector<RawPage> MuPDFEngine::parse(const QString& fileName,
             pages.back().fileName = fileName;
     }
     return pages;
+}
+
+std::unique_ptr<PageRenderer> openMuPDFPageRenderer(const QString& fileName,
+                                                    const PasswordCallback& askPassword) {
+    return std::make_unique<MuPDFPageRenderer>(fileName, askPassword);
 }

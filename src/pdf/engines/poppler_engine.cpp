@@ -1,14 +1,18 @@
 #include "poppler_engine.h"
 
 #include "diagnostic_trace.h"
+#include "page_renderer.h"
 #include "raw_piece_builder.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <poppler-document.h>
+#include <poppler-image.h>
+#include <poppler-page-renderer.h>
 #include <poppler-page.h>
 
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -70,20 +74,25 @@ void traceSkippedRotation(const QString& text) {
                                QStringLiteral(" - skipped, text orientation is not default"));
 }
 
-RawPage readPage(const poppler::page& page, int number) {
+// The page's size in points after its /Rotate: its crop box, turned for a page shown turned a
+// quarter.
+QSizeF turnedSize(const poppler::page& page) {
     const poppler::rectf box = page.page_rect();
     const bool turned = page.orientation() == poppler::page::landscape ||
                         page.orientation() == poppler::page::seascape;
-    const double widthPoints = turned ? box.height() : box.width();
-    const double heightPoints = turned ? box.width() : box.height();
+    return turned ? QSizeF(box.height(), box.width()) : QSizeF(box.width(), box.height());
+}
+
+RawPage readPage(const poppler::page& page, int number) {
+    const QSizeF points = turnedSize(page);
 
     RawPage raw;
     raw.number = number;
-    raw.height = pageSizeInPixels(heightPoints);
-    raw.width = pageSizeInPixels(widthPoints);
+    raw.height = pageSizeInPixels(points.height());
+    raw.width = pageSizeInPixels(points.width());
     for (const WordBox& phrase : joinPhrases(wordsOf(page))) {
         std::optional<RawPiece> piece =
-            pieceFromBlock(phrase.text, cornersOf(phrase, heightPoints), raw.width, raw.height);
+            pieceFromBlock(phrase.text, cornersOf(phrase, points.height()), raw.width, raw.height);
         if (!piece)
             continue;
         if (phrase.rotation != 0) {
@@ -95,20 +104,88 @@ RawPage readPage(const poppler::page& page, int number) {
     return raw;
 }
 
+// Loads the file and unlocks it when it is encrypted.
+std::unique_ptr<poppler::document> loadDocument(const QString& fileName,
+                                                const PasswordCallback& askPassword) {
+    poppler::set_debug_error_function(engineMessage, nullptr);
+    std::unique_ptr<poppler::document> document(
+        poppler::document::load_from_file(QFile::encodeName(fileName).toStdString()));
+    if (!document)
+        throw PDFReadError(PDFReadError::Kind::CannotOpen);
+    if (document->is_locked())
+        unlock(*document, askPassword);
+    return document;
+}
+
+class PopplerPageRenderer final : public PageRenderer {
+public:
+    PopplerPageRenderer(const QString& fileName, const PasswordCallback& askPassword)
+        : m_document(loadDocument(fileName, askPassword)), m_pageCount(m_document->pages()) {
+        m_renderer.set_paper_color(0xffffffff);
+        m_renderer.set_image_format(poppler::image::format_argb32);
+        // No glyph hinting: hinted glyphs move to the pixel grid, away from the places the
+        // text reader reports.
+        m_renderer.set_render_hints(poppler::page_renderer::antialiasing |
+                                    poppler::page_renderer::text_antialiasing);
+    }
+
+    int pageCount() const override { return m_pageCount; }
+
+    QSizeF pageSize(int pageIndex) const override {
+        const std::unique_ptr<poppler::page> page = loadPage(pageIndex);
+        return page ? turnedSize(*page) : QSizeF();
+    }
+
+private:
+    std::unique_ptr<poppler::page> loadPage(int pageIndex) const {
+        if (pageIndex < 0 || pageIndex >= m_pageCount)
+            return nullptr;
+        try {
+            return std::unique_ptr<poppler::page>(m_document->create_page(pageIndex));
+        } catch (const std::exception& error) {
+            engineMessage(error.what(), nullptr);
+            return nullptr;
+        }
+    }
+
+    bool draw(int pageIndex, double dotsPerInch, PageImage& image) const override {
+        const std::unique_ptr<poppler::page> page = loadPage(pageIndex);
+        if (!page)
+            return false;
+        try {
+            // The slice fixes the image size to the one asked for; its origin is the top-left
+            // corner of the turned crop box, where the text boxes are measured from.
+            const poppler::image drawn = m_renderer.render_page(
+                page.get(), dotsPerInch, dotsPerInch, 0, 0, image.width, image.height);
+            if (!drawn.is_valid() || drawn.format() != poppler::image::format_argb32 ||
+                drawn.width() != image.width || drawn.height() != image.height ||
+                drawn.bytes_per_row() < image.bytesPerLine)
+                return false;
+            // Poppler's ARGB32 holds blue, green, red and alpha bytes, as Splash writes them.
+            const auto rowBytes = std::size_t(image.bytesPerLine);
+            for (int row = 0; row < image.height; ++row) {
+                std::memcpy(image.pixels.data() + qsizetype(row) * image.bytesPerLine,
+                            drawn.const_data() + qsizetype(row) * drawn.bytes_per_row(), rowBytes);
+            }
+            return true;
+        } catch (const std::exception& error) {
+            engineMessage(error.what(), nullptr);
+            return false;
+        }
+    }
+
+    std::unique_ptr<poppler::document> m_document;
+    int m_pageCount;
+    poppler::page_renderer m_renderer;
+};
+
 } // namespace
 
 std::vector<RawPage> PopplerEngine::parse(const QString& fileName,
                                           const PasswordCallback& askPassword) {
     if (!QFileInfo::exists(fileName))
         return {};
-    poppler::set_debug_error_function(engineMessage, nullptr);
-
-    const std::unique_ptr<poppler::document> document(
-        poppler::document::load_from_file(QFile::encodeName(fileName).toStdString()));
-    if (!document)
-        throw PDFReadError(PDFReadError::Kind::CannotOpen);
-    if (document->is_locked())
-        unlock(*document, askPassword);
+    const std::unique_ptr<poppler::document> document = loadDocument(fileName, askPassword);
 
     std::vector<RawPage> pages;
     try {
@@ -126,4 +203,9 @@ std::vector<RawPage> PopplerEngine::parse(const QString& fileName,
         throw PDFReadError(PDFReadError::Kind::Damaged);
     }
     return pages;
+}
+
+std::unique_ptr<PageRenderer> openPopplerPageRenderer(const QString& fileName,
+                                                      const PasswordCallback& askPassword) {
+    return std::make_unique<PopplerPageRenderer>(fileName, askPassword);
 }
