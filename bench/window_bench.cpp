@@ -1,16 +1,21 @@
 // The preview with 100,000 transactions: loading a QIF file into the window (reading, filling,
 // the list's rebuild and column fitting), sorting by a number and by a text column, refilling
 // every row after a rule change, and scrolling through the list page by page with painting.
+// The "Statement" tab on a 50-page PDF statement: opening it, and drawing a page.
 // Runs on the offscreen platform.
 
 #include "main_window.h"
+#include "mini_pdf.h"
 #include "regional.h"
+#include "statement_view.h"
 #include "storage.h"
 #include "transaction_list_model.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -18,6 +23,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -108,6 +114,74 @@ void BM_ScrollPreview(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ScrollPreview)->Unit(benchmark::kMicrosecond);
+
+// A statement of `pages` Letter pages with 40 card purchases each.
+QString pdfStatementWith(int pages) {
+    const QString path = folder().filePath(QStringLiteral("statement%1.pdf").arg(pages));
+    if (QFile::exists(path))
+        return path;
+    std::vector<MiniPdf::Page> drawn(std::size_t(pages));
+    for (int p = 0; p < pages; ++p) {
+        QByteArray& content = drawn[std::size_t(p)].content;
+        content = MiniPdf::text(72, 740, "Date", 9) + MiniPdf::text(150, 740, "Description", 9) +
+                  MiniPdf::text(480, 740, "Amount", 9);
+        for (int row = 0; row < 40; ++row) {
+            const double y = 720 - row * 15;
+            const int day = 1 + (p * 40 + row) % 28;
+            content +=
+                MiniPdf::text(72, y, "03/" + QByteArray::number(day).rightJustified(2, '0'), 9);
+            content += MiniPdf::text(
+                150, y, "CARD PURCHASE CORNER MARKET " + QByteArray::number(1000 + row), 9);
+            content += MiniPdf::text(480, y, QByteArray::number(10 + row) + ".25", 9);
+        }
+    }
+    MiniPdf::writeFile(path, MiniPdf::document(drawn));
+    return path;
+}
+
+// Opening the "Statement" tab on a 50-page statement already loaded: the view takes the
+// statement afresh (no page drawn yet) and paints what shows.
+void BM_OpenStatementView(benchmark::State& state) {
+    const auto window = makeWindow();
+    window->loadFiles({pdfStatementWith(50)});
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("pcMain"));
+    auto* view = window->findChild<StatementView*>(QStringLiteral("tsStatement"));
+    const QList<ConversionSession::CheckedStatement> statements = view->statements();
+    for (auto _ : state) {
+        tabs->setCurrentIndex(0);
+        view->setStatements(statements, [](const ParsedTransaction*) { return true; });
+        tabs->setCurrentWidget(view);
+        view->repaint();
+        view->pages().repaint();
+    }
+    state.counters["pages"] = double(statements.value(0).marks.pageSizes.size());
+}
+BENCHMARK(BM_OpenStatementView)->Unit(benchmark::kMillisecond);
+
+// One page drawn by the engine with its boxes: the view goes to the next page, which is not in
+// the cache yet.
+void BM_DrawStatementPage(benchmark::State& state) {
+    const auto window = makeWindow();
+    window->loadFiles({pdfStatementWith(50)});
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("pcMain"));
+    auto* view = window->findChild<StatementView*>(QStringLiteral("tsStatement"));
+    tabs->setCurrentWidget(view);
+    QCoreApplication::processEvents();
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("StatementScroll"));
+    StatementPages& pages = view->pages();
+    int page = 1;
+    for (auto _ : state) {
+        page = page % 50 + 1;
+        if (page == 1) {
+            state.PauseTiming();
+            pages.setScale(pages.scale() * (pages.scale() > 0.3 ? 0.99 : 1.01));
+            state.ResumeTiming();
+        }
+        scroll->verticalScrollBar()->setValue(pages.pageTop(page));
+        pages.repaint();
+    }
+}
+BENCHMARK(BM_DrawStatementPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -73,7 +73,7 @@ int main(int argc, char* argv[]) {
     WindowDialogs dialogs;
     dialogs.openFiles = [](const QString&, const QString&) { return QStringList(); };
     MainWindow window({statement}, dialogs);
-    window.resize(1280, 760);
+    window.resize(1366, 768);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         std::fputs("window_screenshot: the window was not shown\n", stderr);
@@ -87,11 +87,15 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::printf("screenshot: %s\n", qPrintable(QFileInfo(output).absoluteFilePath()));
-    // The other tabs beside it: main_window-source.png, main_window-mapping.png.
+    // The other tabs beside it: main_window-source.png, -statement.png (with the fifth row
+    // selected, so that its boxes show highlighted), -mapping.png.
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("pcMain"));
     auto* sourceTabs = window.findChild<QTabWidget*>(QStringLiteral("pcSource"));
     const QFileInfo info(output);
-    const std::pair<int, const char*> others[] = {{1, "source"}, {2, "mapping"}};
+    const std::pair<int, const char*> others[] = {{1, "source"}, {2, "statement"}, {3, "mapping"}};
+    auto* list = window.findChild<QTableView*>(QStringLiteral("lvImport"));
+    if (window.previewModel().rowCount() > 4)
+        list->selectRow(4);
     for (const auto& [tab, name] : others) {
         tabs->setCurrentIndex(tab);
         sourceTabs->setCurrentIndex(1);

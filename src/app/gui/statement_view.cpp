@@ -158,11 +158,13 @@ void StatementPages::paintEvent(QPaintEvent* event) {
         return;
     const int pages = int(m_statement->marks.pageSizes.size());
     const StatementPictures::RowLook look{m_isChecked, m_selected};
+    // Only the pages in sight are drawn: the widget is as tall as all of them.
+    const QRect shown = event->rect().intersected(visibleRegion().boundingRect());
     for (int page = 1; page <= pages; ++page) {
         const QRect rect = pageRect(page);
-        if (rect.top() > event->rect().bottom())
+        if (rect.top() > shown.bottom())
             break;
-        if (!rect.intersects(event->rect()))
+        if (!rect.intersects(shown))
             continue;
         if (const QImage* image = pageImage(page))
             painter.drawImage(rect, *image);
@@ -344,6 +346,9 @@ bool StatementView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // The room for a page is known once the viewport has its size.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_fitsWidth)
+        fitWidth();
     if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
         const auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
@@ -366,8 +371,3 @@ void StatementView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void StatementView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (m_fitsWidth)
-        fitWidth();
-}

@@ -80,6 +80,7 @@ public:
     void showRow(const ParsedTransaction* row);
     void refresh();
     StatementPages& pages() { return *m_pages; }
+    const QList<ConversionSession::CheckedStatement>& statements() const { return m_statements; }
 
 signals:
     void rowClicked(ParsedTransaction* row);
@@ -87,7 +88,6 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showStatement(int index);
