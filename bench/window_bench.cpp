@@ -120,7 +120,7 @@ QString pdfStatementWith(int pages) {
     const QString path = folder().filePath(QStringLiteral("statement%1.pdf").arg(pages));
     if (QFile::exists(path))
         return path;
-    std::vector<MiniPdf::Page> drawn(std::size_t(pages));
+    std::vector<MiniPdf::Page> drawn(static_cast<std::size_t>(pages));
     for (int p = 0; p < pages; ++p) {
         QByteArray& content = drawn[std::size_t(p)].content;
         content = MiniPdf::text(72, 740, "Date", 9) + MiniPdf::text(150, 740, "Description", 9) +

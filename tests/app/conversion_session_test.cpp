@@ -3,8 +3,11 @@
 #include "account_registry.h"
 #include "date_helper.h"
 #include "day_number.h"
+#include "element_dump.h"
+#include "mini_pdf.h"
 #include "parsed_account.h"
 #include "parsed_transaction.h"
+#include "pdf_extractor.h"
 #include "qt_printers.h"
 #include "regional.h"
 #include "security_registry.h"
@@ -13,6 +16,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -291,6 +298,56 @@ TEST_F(SessionTest, PrepareKeepsCheckedRowsInOrder) {
         {rows[3], rows[0], rows[2], rows[1]},
         [&](const ParsedTransaction* t) { return t != rows[2]; });
     EXPECT_EQ(checked, (QList<ParsedTransaction*>{rows[3], rows[0], rows[1]}));
+}
+
+// --- where the rows were read --------------------------------------------------------------
+
+std::vector<std::vector<SourceBox>> boxesOf(const QList<ParsedTransaction*>& rows) {
+    std::vector<std::vector<SourceBox>> boxes;
+    for (const ParsedTransaction* t : rows)
+        boxes.push_back(t->sourceBoxes());
+    return boxes;
+}
+
+// An element dump of a statement, read back, gives the rows the same boxes as the PDF, and the
+// statement the same marks: a reading problem reported with a dump shows as it did.
+TEST_F(SessionTest, AnElementDumpKeepsTheBoxesOfThePdf) {
+    QByteArray content =
+        MiniPdf::text(50, 735, "Beginning Balance", 9) + MiniPdf::text(200, 735, "100.00", 9) +
+        MiniPdf::text(50, 721, "Ending Balance", 9) + MiniPdf::text(200, 721, "1,545.90", 9);
+    content += MiniPdf::text(50, 700, "DATE", 9) + MiniPdf::text(110, 700, "DESCRIPTION", 9) +
+               MiniPdf::text(430, 700, "AMOUNT", 9);
+    content += MiniPdf::text(50, 685, "03/02", 9) + MiniPdf::text(110, 685, "Payroll ACME", 9) +
+               MiniPdf::text(430, 685, "1,500.00", 9);
+    content += MiniPdf::text(50, 671, "03/05", 9) + MiniPdf::text(110, 671, "Corner Grocer", 9) +
+               MiniPdf::text(430, 671, "-54.10", 9);
+    const QString pdf = writeFile(QStringLiteral("statement.pdf"), MiniPdf::document(content));
+    for (const int engine : {0, 1}) {
+        SCOPED_TRACE(engine);
+        m_session.options().pdfLibrary = engine;
+        ASSERT_EQ(m_session.loadInputFile(pdf), 2);
+        const std::vector<std::vector<SourceBox>> fromPdf = boxesOf(m_session.transactions());
+        const StatementMarks marks = m_session.statementChecks().value(0).marks;
+        for (const std::vector<SourceBox>& row : fromPdf) {
+            EXPECT_EQ(
+                std::count_if(row.begin(), row.end(),
+                              [](const SourceBox& b) { return b.part == SourceBox::Part::Amount; }),
+                1);
+        }
+
+        const QString dump = writeFile(QStringLiteral("statement.json"),
+                                       dumpElements(pdf, PDFExtractor(engine).process(pdf, [] {
+                                           return std::optional<QString>();
+                                       })));
+        m_session.clear();
+        ASSERT_EQ(m_session.loadInputFile(dump), 2);
+        EXPECT_EQ(boxesOf(m_session.transactions()), fromPdf);
+        const StatementMarks again = m_session.statementChecks().value(0).marks;
+        EXPECT_EQ(again.captions, marks.captions);
+        EXPECT_EQ(again.checkFigures, marks.checkFigures);
+        EXPECT_EQ(again.pageSizes.size(), marks.pageSizes.size());
+        m_session.clear();
+    }
 }
 
 } // namespace
