@@ -6,9 +6,11 @@
 #include "diagnostic_trace.h"
 #include "element_dump.h"
 #include "first_run.h"
+#include "parsed_transaction.h"
 #include "pdf_extractor.h"
 #include "platform.h"
 #include "settings_keys.h"
+#include "sqlite_history.h"
 #include "statement_pictures.h"
 #include "storage.h"
 #include "terminal_password.h"
@@ -50,6 +52,8 @@ const char kUsage[] =
     "                        with boxes over what was read: rows blue, column captions\n"
     "                        violet, checked balances and totals green, amounts in a\n"
     "                        table that no row took red\n"
+    "  --include-converted   also write the transactions converted before (they are left\n"
+    "                        out otherwise, and counted)\n"
     "  --trace FILE          write the reader's diagnostic trace to FILE\n"
     "  --help                show this help and exit\n"
     "  --version             show the version and exit\n"
@@ -57,6 +61,9 @@ const char kUsage[] =
     "Every PDF statement is checked against the balances and totals it prints: one\n"
     "line each on stderr (balanced, differs by an amount, or cannot check). OFX files\n"
     "get a line when they hold rows dated outside the days they cover.\n"
+    "\n"
+    "Every transaction written is remembered in ~/.local/share/Halvane/kelvrik.sqlite\n"
+    "(the setting \"history\" turns that off), so that none is imported twice.\n"
     "\n"
     "Exit status: 0 converted, 1 nothing converted, 2 wrong arguments,\n"
     "3 written, but some inputs were skipped, 4 written, but a statement does not balance.\n";
@@ -173,6 +180,8 @@ struct ConversionOverrides {
     int year = 0;
     // Where the pages of each PDF statement go, drawn with the reader's boxes.
     QString overlayFolder;
+    // Transactions converted before are written again.
+    bool includeConverted = false;
 };
 
 int convertQuietly(const QStringList& inputs, const QString& output,
@@ -190,6 +199,16 @@ int convertQuietly(const QStringList& inputs, const QString& output,
         DateHelper::setCurrentYear(overrides.year);
         DateHelper::setDefaultYear(overrides.year);
         session.options().year = overrides.year;
+    }
+
+    // What was converted before, unless the settings turn the history off.
+    std::unique_ptr<SqliteHistory> history;
+    if (store.readBoolean(SettingsKeys::History, SettingsKeys::HistoryDefault)) {
+        QString notice;
+        history = SqliteHistory::open(SqliteHistory::defaultPath(), notice);
+        if (!notice.isEmpty())
+            printError(notice);
+        session.setHistory(history.get());
     }
 
     ProgressLine progress;
@@ -212,14 +231,36 @@ int convertQuietly(const QStringList& inputs, const QString& output,
         printError(QStringLiteral("nothing to convert; %1 was not written").arg(output));
         return kNothingConverted;
     }
-    // Every loaded transaction starts checked.
-    const QList<ParsedTransaction*> checked =
-        ConversionSession::prepareTransactionList(session.transactions(), {});
+    // Every loaded transaction starts checked, but those converted before (or loaded twice).
+    const ConversionSession::Repeats repeats = session.findConverted();
+    const bool leaveOut = repeats.total() > 0 && !overrides.includeConverted;
+    const QList<ParsedTransaction*> checked = ConversionSession::prepareTransactionList(
+        session.transactions(), [leaveOut](const ParsedTransaction* t) {
+            return !leaveOut || t->convertedNote().isEmpty();
+        });
+    QStringList left;
+    if (leaveOut && repeats.convertedBefore > 0)
+        left
+            << QStringLiteral("%1 transactions were converted before").arg(repeats.convertedBefore);
+    if (leaveOut && repeats.alsoLoaded > 0)
+        left << QStringLiteral("%1 are also in another input").arg(repeats.alsoLoaded);
+    if (checked.isEmpty()) {
+        printError(left.join(QStringLiteral(", ")) +
+                   QStringLiteral("; %1 was not written (--include-converted writes them again)")
+                       .arg(output));
+        return kNothingConverted;
+    }
     if (!session.writeIIF(output, checked, outputOptions)) {
         printError(output + QStringLiteral(": Cannot save to this file"));
         return kNothingConverted;
     }
-    printOut(QStringLiteral("%1 transactions written to %2\n").arg(checked.size()).arg(output));
+    if (!session.recordConverted(output, checked))
+        printError(QStringLiteral("the history of converted transactions could not be updated"));
+    if (leaveOut)
+        printOut(left.join(QStringLiteral(", ")) +
+                 QStringLiteral("; written %1 to %2\n").arg(checked.size()).arg(output));
+    else
+        printOut(QStringLiteral("%1 transactions written to %2\n").arg(checked.size()).arg(output));
     bool differs = false;
     for (const ConversionSession::CheckedStatement& statement : session.statementChecks()) {
         // An OFX family file is only worth a line when it dates rows outside the days it covers.
@@ -301,6 +342,7 @@ bool isQuietConversion(const QStringList& positional) {
 int run(const QStringList& arguments) {
     QStringList positional;
     Options options;
+    bool includeConverted = false;
     const std::pair<QStringView, QString*> valueOptions[] = {
         {u"--dump-elements", &options.dumpElements},
         {u"--overlay", &options.overlay},
@@ -323,6 +365,10 @@ int run(const QStringList& arguments) {
         }
         if (tookValue)
             continue;
+        if (argument == u"--include-converted") {
+            includeConverted = true;
+            continue;
+        }
         if (argument == u"--help" || argument == u"-h") {
             printOut(QString::fromUtf8(kUsage));
             return kSuccess;
@@ -360,6 +406,7 @@ int run(const QStringList& arguments) {
     if (!options.pdfEngine.isEmpty())
         overrides.pdfLibrary = engine;
     overrides.overlayFolder = options.overlay;
+    overrides.includeConverted = includeConverted;
     if (!options.dumpElements.isEmpty())
         return dumpPdfElements(options.dumpElements, *engine);
     if (!isQuietConversion(positional)) {

@@ -3,6 +3,7 @@
 #include "date_helper.h"
 #include "day_number.h"
 #include "element_dump.h"
+#include "fingerprint.h"
 #include "iif_writer.h"
 #include "mapping_rules.h"
 #include "ofx_parser.h"
@@ -14,6 +15,9 @@
 #include "regional.h"
 #include "text_lines.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -22,6 +26,15 @@
 #include <cmath>
 
 namespace {
+
+// The input file's SHA-256, hex; empty when it cannot be read.
+QString sha256Of(const QString& fileName) {
+    QFile file(fileName);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
 
 const QString kRenameMessage =
     QStringLiteral("Please rename the file, so it does not have accented characters.");
@@ -104,6 +117,8 @@ void ConversionSession::clear() {
     m_sourceLines.clear();
     m_mappedAccounts.clear();
     m_statementChecks.clear();
+    m_inputs.clear();
+    m_inputOf.clear();
 }
 
 int ConversionSession::loadInputFile(const QString& fileName) {
@@ -124,7 +139,113 @@ int ConversionSession::loadInputFile(const QString& fileName) {
     fillPayeeCategoryMapping();
     fillAllTransactions();
     updateAccountMapping();
+    if (m_transactions.size() > before) {
+        static const QSet<QString> bankFiles{QStringLiteral("OFX"), QStringLiteral("QFX"),
+                                             QStringLiteral("QBO")};
+        LoadedInput input{fileName, QString(), bankFiles.contains(upperExtension(fileName))};
+        if (m_history)
+            input.hash = sha256Of(fileName);
+        const int index = int(m_inputs.size());
+        m_inputs.append(input);
+        for (qsizetype i = before; i < m_transactions.size(); ++i)
+            m_inputOf.insert(m_transactions[i], index);
+    }
     return static_cast<int>(m_transactions.size() - before);
+}
+
+// ---- What was converted before ------------------------------------------------------------
+
+// An account with a number is known by its last digits alone: a statement printed as a PDF
+// gives no account type, its web-connect file does, and the two are one account. One without a
+// number is known by its place in the panel.
+QString ConversionSession::historyKeyOf(const ParsedTransaction& t) const {
+    const ParsedAccount* account = t.account();
+    if (!account)
+        return {};
+    if (!account->accountID().isEmpty())
+        return u'#' + account->accountID().right(kAccountKeyDigits);
+    return positionKey(account->orderID());
+}
+
+namespace {
+
+qint64 centsOf(double amount) {
+    return std::llround(amount * 100);
+}
+
+// The payee as the file gives it, whatever the options make of it later.
+QString printedPayee(const ParsedTransaction& t) {
+    return t.rawName().isEmpty() ? t.rawMemo() : t.rawName();
+}
+
+} // namespace
+
+ConversionSession::Repeats ConversionSession::findConverted() {
+    if (!m_history)
+        return {};
+    std::vector<LoadedTransaction> load;
+    load.reserve(std::size_t(m_transactions.size()));
+    std::vector<QString> keys;
+    for (const ParsedTransaction* t : std::as_const(m_transactions)) {
+        const int input = m_inputOf.value(t, 0);
+        const bool bankFile = m_inputs.value(input).bankFile;
+        LoadedTransaction loaded{
+            historyKeyOf(*t), bankFile ? t->reference() : QString(),
+            Fingerprint::of(qint64(std::floor(t->date())), centsOf(t->amount()), printedPayee(*t)),
+            input};
+        if (std::find(keys.begin(), keys.end(), loaded.accountKey) == keys.end())
+            keys.push_back(loaded.accountKey);
+        load.push_back(std::move(loaded));
+    }
+    const std::vector<Sighting> sightings = sightingsOf(load, m_history->convertedIn(keys));
+    Repeats found;
+    for (std::size_t i = 0; i < sightings.size(); ++i) {
+        const Sighting& seen = sightings[i];
+        QString note;
+        if (seen.kind == Sighting::Kind::ConvertedBefore) {
+            note = QStringLiteral("converted on %1 to %2")
+                       .arg(seen.earlier.convertedAt.toLocalTime().date().toString(Qt::ISODate),
+                            QFileInfo(seen.earlier.outputFile).fileName());
+            ++found.convertedBefore;
+        } else if (seen.kind == Sighting::Kind::AlsoLoaded) {
+            note = QStringLiteral("also in %1")
+                       .arg(QFileInfo(m_inputs.value(seen.alsoInInput).path).fileName());
+            ++found.alsoLoaded;
+        }
+        m_transactions[qsizetype(i)]->setConvertedNote(note);
+    }
+    return found;
+}
+
+bool ConversionSession::recordConverted(const QString& outputFile,
+                                        const QList<ParsedTransaction*>& written) {
+    if (!m_history)
+        return true;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString output = QFileInfo(outputFile).absoluteFilePath();
+    std::vector<ConvertedTransaction> records;
+    records.reserve(std::size_t(written.size()));
+    for (const ParsedTransaction* t : written) {
+        const LoadedInput input = m_inputs.value(m_inputOf.value(t, -1));
+        const qint64 day = qint64(std::floor(t->date()));
+        records.push_back({historyKeyOf(*t), day, centsOf(t->amount()),
+                           input.bankFile ? t->reference() : QString(),
+                           Fingerprint::of(day, centsOf(t->amount()), printedPayee(*t)),
+                           QFileInfo(input.path).fileName(), input.hash, output, now});
+    }
+    return m_history->record(records);
+}
+
+int ConversionSession::forgetConverted() {
+    if (!m_history)
+        return 0;
+    std::vector<QString> keys;
+    for (const ParsedTransaction* t : std::as_const(m_transactions)) {
+        const QString key = historyKeyOf(*t);
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+    }
+    return m_history->forget(keys);
 }
 
 bool ConversionSession::loadFile(const QString& fileName) {

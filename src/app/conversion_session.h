@@ -1,8 +1,10 @@
 #pragma once
 
+#include "conversion_history.h"
 #include "statement_check.h"
 #include "statement_marks.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -67,6 +69,22 @@ public:
 
     // Destroys the transactions of the load and forgets the source lines and the account panel.
     void clear();
+
+    // The history of converted transactions (not owned; nullptr: none is kept).
+    void setHistory(ConversionHistory* history) { m_history = history; }
+    ConversionHistory* history() const { return m_history; }
+    // Notes on each loaded transaction whether it was converted before or is a copy of one from
+    // an earlier input of this load (convertedNote()), and counts them.
+    struct Repeats {
+        int convertedBefore = 0;
+        int alsoLoaded = 0;
+        int total() const { return convertedBefore + alsoLoaded; }
+    };
+    Repeats findConverted();
+    // Records the transactions just written to `outputFile`; false when the history could not.
+    bool recordConverted(const QString& outputFile, const QList<ParsedTransaction*>& written);
+    // Forgets the conversions of the loaded accounts; how many transactions were forgotten.
+    int forgetConverted();
 
     // Loads one file by its extension (.PDF, .QBO, .QIF, .OFX, .QFX, and .JSON for a dump of a
     // PDF's elements; others load nothing), then
@@ -168,6 +186,16 @@ private:
     void message(const QString& text) const;
 
     ConversionOptions m_options;
+    ConversionHistory* m_history = nullptr;
+    // The inputs of the load in order, and the input each transaction came from.
+    struct LoadedInput {
+        QString path;
+        QString hash;
+        bool bankFile = false;
+    };
+    QList<LoadedInput> m_inputs;
+    QHash<const ParsedTransaction*, int> m_inputOf;
+    QString historyKeyOf(const ParsedTransaction& t) const;
     MessageCallback m_message;
     ProgressCallback m_progress;
     PasswordCallback m_password;

@@ -33,6 +33,8 @@ inline constexpr QStringView Language = u"language";
 inline constexpr QStringView LoadPath = u"loadpath";
 inline constexpr QStringView SavePath = u"savepath";
 inline constexpr QStringView OpenAfterSave = u"OpenAfterSave";
+// Whether converted transactions are remembered, so that none is imported twice.
+inline constexpr QStringView History = u"history";
 inline constexpr QStringView PayeeMemoDuplicate = u"payeememoduplicate";
 inline constexpr QStringView IIFTarget = u"iiftarget";
 inline constexpr QStringView PDFLib = u"pdflib";
@@ -75,6 +77,7 @@ inline constexpr std::array<QStringView, 4> ShowDatesFormats{u"MM/DD/YYYY", u"DD
 
 // Defaults.
 inline constexpr bool OpenAfterSaveDefault = false;
+inline constexpr bool HistoryDefault = true;
 inline constexpr bool PayeeMemoDuplicateDefault = true;
 inline constexpr QStringView IIFTargetDefault = IIFTargets[0];
 inline constexpr QStringView InputDateFormatDefault = InputDateFormats[0];
@@ -86,7 +89,7 @@ inline constexpr int CategoryMappingHeightDefault = 107;
 inline constexpr QStringView ShowDatesDefault = ShowDatesFormats[0];
 
 // Every key, in the order the window writes them when it closes.
-inline constexpr std::array<Key, 31> all{{
+inline constexpr std::array<Key, 32> all{{
     {Language, Kind::Text, {}, ReadAt::Start, false},
     {LoadPath, Kind::Text, {}, ReadAt::Start, true},
     {SavePath, Kind::Text, {}, ReadAt::Start, true},
@@ -112,6 +115,7 @@ inline constexpr std::array<Key, 31> all{{
     {MemorizedAccountNames, Kind::TextList, {}, ReadAt::InteractiveStart, true},
     {AccountMapping, Kind::TextList, {}, ReadAt::InteractiveStart, true},
     {ShowDates, Kind::Text, ShowDatesDefault, ReadAt::Start, true},
+    {History, Kind::Boolean, HistoryDefault, ReadAt::Start, true},
     {Installed, Kind::Text, {}, ReadAt::Start, false},
     {TranslationHome, Kind::Text, {}, ReadAt::Start, false},
     {UpdateServer, Kind::Text, {}, ReadAt::Start, false},

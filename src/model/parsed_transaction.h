@@ -128,6 +128,10 @@ public:
     // Only stores.
     const std::vector<SourceBox>& sourceBoxes() const { return m_sourceBoxes; }
     void addSourceBox(const SourceBox& box) { m_sourceBoxes.push_back(box); }
+    // Why the row is left out at first: converted before ("converted on 2026-03-01 to
+    // march.iif") or loaded twice ("also in march.qfx"); empty for a new row. Only stores.
+    const QString& convertedNote() const { return m_convertedNote; }
+    void setConvertedNote(const QString& value) { m_convertedNote = value; }
     bool isTouched() const { return m_touched; }
     void setTouched() { m_touched = true; }
     void setNotTouched() { m_touched = false; }
@@ -270,6 +274,7 @@ private:
     bool m_touched = false;
     bool m_outsidePeriod = false;
     std::vector<SourceBox> m_sourceBoxes;
+    QString m_convertedNote;
     QList<ParsedTransaction*> m_split;
     bool m_splitPart = false;
     bool m_splitParent = false;

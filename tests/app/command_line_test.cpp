@@ -50,6 +50,10 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
+        // Each run has a history of its own, unless the test follows one over several runs.
+        env.insert(QStringLiteral("XDG_DATA_HOME"),
+                   m_home.filePath(m_sharedHistory ? QStringLiteral("data")
+                                                   : QStringLiteral("data%1").arg(++m_runs)));
         // No display: arguments that would open the window must say so and end.
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
@@ -62,6 +66,8 @@ protected:
     }
 
     QTemporaryDir m_home;
+    bool m_sharedHistory = false;
+    mutable int m_runs = 0;
 };
 
 struct ConversionRow {
@@ -506,6 +512,91 @@ TEST_F(KelvrikRun, TheOtherEnginesReadingIsKeptWhenOnlyItBalances) {
                   QStringLiteral("2021"), pdf, output});
     EXPECT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
     EXPECT_FALSE(result.err.contains(QStringLiteral("read with"))) << result.err.toStdString();
+}
+
+// ---- The history of converted transactions ------------------------------------------------
+
+class ConvertedHistory : public KelvrikRun {
+protected:
+    void SetUp() override {
+        KelvrikRun::SetUp();
+        m_sharedHistory = true;
+    }
+};
+
+// The same file converted again writes nothing new and says so; --include-converted writes all.
+TEST_F(ConvertedHistory, TheSameFileTwiceWritesNothingNew) {
+    const QString qfx = kCliData + QStringLiteral("checking.qfx");
+    RunResult result = run({qfx, path(QStringLiteral("first.iif"))});
+    ASSERT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("3 transactions written")))
+        << result.out.toStdString();
+
+    result = run({qfx, path(QStringLiteral("second.iif"))});
+    EXPECT_EQ(result.exitCode, CommandLine::kNothingConverted);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("3 transactions were converted before")))
+        << result.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("second.iif"))));
+
+    result = run({QStringLiteral("--include-converted"), qfx, path(QStringLiteral("third.iif"))});
+    ASSERT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    EXPECT_EQ(readAll(path(QStringLiteral("third.iif"))),
+              readAll(kCliData + QStringLiteral("checking.expected.iif")));
+}
+
+// A file holding one row more than the one converted before: only that row is written.
+TEST_F(ConvertedHistory, OnlyTheNewRowsAreWritten) {
+    const QString qfx = kCliData + QStringLiteral("checking.qfx");
+    ASSERT_EQ(run({qfx, path(QStringLiteral("first.iif"))}).exitCode, CommandLine::kSuccess);
+    QByteArray longer = readAll(qfx);
+    longer.replace("</BANKTRANLIST>",
+                   "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20180320<TRNAMT>-7.00<FITID>2018032001"
+                   "<NAME>CORNER COFFEE</STMTTRN>\n</BANKTRANLIST>");
+    const QString later = path(QStringLiteral("later.qfx"));
+    ASSERT_TRUE(MiniPdf::writeFile(later, longer));
+    const RunResult result = run({later, path(QStringLiteral("second.iif"))});
+    ASSERT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    EXPECT_TRUE(
+        result.out.contains(QStringLiteral("3 transactions were converted before; written 1")))
+        << result.out.toStdString();
+    const QString iif = QString::fromLatin1(readAll(path(QStringLiteral("second.iif"))));
+    EXPECT_EQ(iif.count(QStringLiteral("\r\nTRNS\t")), 1);
+    EXPECT_TRUE(iif.contains(QStringLiteral("CORNER COFFEE")));
+}
+
+// A write that fails records nothing: the next conversion writes every row.
+TEST_F(ConvertedHistory, AFailedWriteRecordsNothing) {
+    const QString qfx = kCliData + QStringLiteral("checking.qfx");
+    ASSERT_TRUE(MiniPdf::writeFile(path(QStringLiteral("blocked")), "a file, not a folder"));
+    EXPECT_EQ(run({qfx, path(QStringLiteral("blocked/out.iif"))}).exitCode,
+              CommandLine::kNothingConverted);
+    const RunResult result = run({qfx, path(QStringLiteral("out.iif"))});
+    ASSERT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("3 transactions written")))
+        << result.out.toStdString();
+}
+
+// A PDF statement and the web-connect file of the same days in one load: the statement's rows
+// are the file's, and only the file's are written.
+TEST_F(ConvertedHistory, APdfAndItsWebConnectFileInOneLoad) {
+    QByteArray content = MiniPdf::text(50, 760, "Demo Bank checking statement", 9) +
+                         MiniPdf::text(50, 745, "Account number: 123456789", 9);
+    content += MiniPdf::text(50, 700, "DATE", 9) + MiniPdf::text(110, 700, "DESCRIPTION", 9) +
+               MiniPdf::text(430, 700, "AMOUNT", 9);
+    content += MiniPdf::text(50, 685, "03/05", 9) + MiniPdf::text(110, 685, "SHELL OIL 5744", 9) +
+               MiniPdf::text(430, 685, "-25.50", 9);
+    content += MiniPdf::text(50, 671, "03/15", 9) + MiniPdf::text(110, 671, "ACME PAYROLL", 9) +
+               MiniPdf::text(430, 671, "1,500.00", 9);
+    const QString pdf = path(QStringLiteral("march.pdf"));
+    ASSERT_TRUE(MiniPdf::writeFile(pdf, MiniPdf::document(content)));
+    const RunResult result =
+        run({QStringLiteral("--year"), QStringLiteral("2018"),
+             kCliData + QStringLiteral("checking.qfx"), pdf, path(QStringLiteral("out.iif"))});
+    ASSERT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("2 are also in another input; written 3")))
+        << result.out.toStdString();
+    EXPECT_EQ(readAll(path(QStringLiteral("out.iif"))),
+              readAll(kCliData + QStringLiteral("checking.expected.iif")));
 }
 
 // A web-connect file dating a row after the days it covers says so; nothing else is checked and

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// One transaction written to an IIF file, as the history keeps it: nothing else is stored.
+struct ConvertedTransaction {
+    QString accountKey;
+    qint64 day = 0;
+    qint64 cents = 0;
+    // The bank's id for the transaction (OFX FITID); empty when it gives none.
+    QString fitId;
+    QString fingerprint;
+    QString inputFile;
+    // SHA-256 of the input file, hex.
+    QString inputHash;
+    QString outputFile;
+    QDateTime convertedAt;
+};
+
+// Where and when a transaction was converted before.
+struct EarlierConversion {
+    QString outputFile;
+    QDateTime convertedAt;
+};
+
+// What was converted before, so that a transaction is not imported twice. A store that cannot be
+// read or written never stops a conversion: its calls then find nothing and record nothing.
+class ConversionHistory {
+public:
+    virtual ~ConversionHistory() = default;
+
+    // What the store holds for the accounts (their conversions, in the order recorded).
+    virtual std::vector<ConvertedTransaction>
+    convertedIn(const std::vector<QString>& accountKeys) = 0;
+    // Records every transaction in one go; false when nothing could be recorded.
+    virtual bool record(const std::vector<ConvertedTransaction>& transactions) = 0;
+    // Forgets every conversion of the accounts; the number of transactions forgotten.
+    virtual int forget(const std::vector<QString>& accountKeys) = 0;
+};
+
+// A transaction of a load, with what makes it the same as another.
+struct LoadedTransaction {
+    QString accountKey;
+    QString fitId;
+    QString fingerprint;
+    // Which input of the load it came from, in load order.
+    int input = 0;
+};
+
+// What a loaded transaction is: new, converted before (and where), or a copy of one loaded from
+// an earlier input of the same load (two overlapping statements).
+struct Sighting {
+    enum class Kind { New, ConvertedBefore, AlsoLoaded };
+    Kind kind = Kind::New;
+    EarlierConversion earlier;
+    int alsoInInput = -1;
+};
+
+// With an id, a transaction is the one of the same account and id. Without, it is the one of the
+// same account and fingerprint, counted as a multiset: two coffees of one day and price are two
+// transactions, and a statement holding them twice matches an earlier one holding them twice.
+std::vector<Sighting> sightingsOf(const std::vector<LoadedTransaction>& load,
+                                  const std::vector<ConvertedTransaction>& history);

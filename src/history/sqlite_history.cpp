@@ -1,0 +1,269 @@
+#include "sqlite_history.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace {
+
+constexpr int kBusyMilliseconds = 10000;
+
+// Each store has a connection of its own: Qt SQL keeps connections by name, per process.
+QString newConnectionName() {
+    static QAtomicInteger<int> next = 0;
+    return QStringLiteral("kelvrik-history-%1").arg(next.fetchAndAddRelaxed(1));
+}
+
+// A statement whose answer is not wanted; its query ends at once, so that none is still in
+// progress when a transaction commits.
+bool run(QSqlDatabase& db, const QString& statement) {
+    QSqlQuery query(db);
+    const bool done = query.exec(statement);
+    query.finish();
+    return done;
+}
+
+// The steps from each schema version to the next; the file's version says which remain.
+bool migrate(QSqlDatabase& db, int from) {
+    if (from < 1) {
+        const QString steps[] = {
+            QStringLiteral("CREATE TABLE converted ("
+                           "id INTEGER PRIMARY KEY, "
+                           "account_key TEXT NOT NULL, "
+                           "day INTEGER NOT NULL, "
+                           "cents INTEGER NOT NULL, "
+                           "fitid TEXT NOT NULL, "
+                           "fingerprint TEXT NOT NULL, "
+                           "input_file TEXT NOT NULL, "
+                           "input_hash TEXT NOT NULL, "
+                           "output_file TEXT NOT NULL, "
+                           "converted_at TEXT NOT NULL)"),
+            QStringLiteral("CREATE INDEX converted_account ON converted(account_key)"),
+        };
+        if (!db.transaction())
+            return false;
+        for (const QString& step : steps) {
+            if (!run(db, step)) {
+                db.rollback();
+                return false;
+            }
+        }
+        if (!run(db, QStringLiteral("PRAGMA user_version = 1")) || !db.commit()) {
+            db.rollback();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<int> versionOf(QSqlDatabase& db) {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return std::nullopt;
+    return query.value(0).toInt();
+}
+
+// The file's schema is readable: its table answers (a database whose pages are garbage fails
+// here, not on opening).
+bool readable(QSqlDatabase& db, int version) {
+    if (version == 0)
+        return true;
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("SELECT count(*) FROM converted")) && query.next();
+}
+
+enum class Opened { Ready, Damaged, Newer, Failed };
+
+// `why` gets the driver's words when the file cannot be opened at all.
+Opened openAt(const QString& connection, const QString& path, QString& why) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyMilliseconds));
+    if (!db.open()) {
+        why = db.lastError().text();
+        return Opened::Failed;
+    }
+    const std::optional<int> version = versionOf(db);
+    if (!version || !readable(db, *version))
+        return Opened::Damaged;
+    if (*version > SqliteHistory::kSchemaVersion)
+        return Opened::Newer;
+    run(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    run(db, QStringLiteral("PRAGMA synchronous = NORMAL"));
+    if (!migrate(db, *version)) {
+        why = db.lastError().text();
+        return Opened::Failed;
+    }
+    return Opened::Ready;
+}
+
+void closeConnection(const QString& connection) {
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+// Moves the file and its journal files aside; the name it got, else empty.
+QString moveAside(const QString& path) {
+    const QString aside =
+        path + QStringLiteral(".damaged-") +
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!QFile::rename(path, aside))
+        return {};
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+    return aside;
+}
+
+// Qt binds a null string as NULL; the columns hold empty texts instead.
+QString text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+QString placeholders(std::size_t count) {
+    QStringList marks;
+    for (std::size_t i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(u',');
+}
+
+} // namespace
+
+QString SqliteHistory::defaultPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Halvane/kelvrik.sqlite");
+}
+
+std::unique_ptr<SqliteHistory> SqliteHistory::open(const QString& path, QString& notice) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        notice = QStringLiteral("The history of converted transactions cannot be kept in %1.")
+                     .arg(QFileInfo(path).absolutePath());
+        return nullptr;
+    }
+    const QString connection = newConnectionName();
+    QString why;
+    Opened opened = openAt(connection, path, why);
+    if (opened == Opened::Damaged) {
+        closeConnection(connection);
+        const QString aside = moveAside(path);
+        if (aside.isEmpty()) {
+            notice = QStringLiteral("The history of converted transactions (%1) cannot be read.")
+                         .arg(path);
+            return nullptr;
+        }
+        notice = QStringLiteral("The history of converted transactions could not be read; it was "
+                                "moved to %1 and a new one started.")
+                     .arg(aside);
+        opened = openAt(connection, path, why);
+    }
+    if (opened != Opened::Ready) {
+        closeConnection(connection);
+        if (opened == Opened::Newer)
+            notice = QStringLiteral("The history of converted transactions (%1) was made by a "
+                                    "newer version of Kelvrik and is not used.")
+                         .arg(path);
+        else if (notice.isEmpty())
+            notice = QStringLiteral("The history of converted transactions (%1) cannot be "
+                                    "opened: %2")
+                         .arg(path, why);
+        return nullptr;
+    }
+    return std::unique_ptr<SqliteHistory>(new SqliteHistory(connection));
+}
+
+SqliteHistory::SqliteHistory(QString connection) : m_connection(std::move(connection)) {}
+
+SqliteHistory::~SqliteHistory() {
+    closeConnection(m_connection);
+}
+
+int SqliteHistory::schemaVersion() const {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    return versionOf(db).value_or(0);
+}
+
+std::vector<ConvertedTransaction>
+SqliteHistory::convertedIn(const std::vector<QString>& accountKeys) {
+    std::vector<ConvertedTransaction> found;
+    if (accountKeys.empty())
+        return found;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT account_key, day, cents, fitid, fingerprint, input_file, "
+                                 "input_hash, output_file, converted_at FROM converted "
+                                 "WHERE account_key IN (%1) ORDER BY id")
+                      .arg(placeholders(accountKeys.size())));
+    for (const QString& key : accountKeys)
+        query.addBindValue(key);
+    if (!query.exec())
+        return found;
+    while (query.next()) {
+        ConvertedTransaction t;
+        t.accountKey = query.value(0).toString();
+        t.day = query.value(1).toLongLong();
+        t.cents = query.value(2).toLongLong();
+        t.fitId = query.value(3).toString();
+        t.fingerprint = query.value(4).toString();
+        t.inputFile = query.value(5).toString();
+        t.inputHash = query.value(6).toString();
+        t.outputFile = query.value(7).toString();
+        t.convertedAt = QDateTime::fromString(query.value(8).toString(), Qt::ISODateWithMs);
+        found.push_back(std::move(t));
+    }
+    return found;
+}
+
+bool SqliteHistory::record(const std::vector<ConvertedTransaction>& transactions) {
+    if (transactions.empty())
+        return true;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return false;
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral(
+        "INSERT INTO converted (account_key, day, cents, fitid, fingerprint, input_file, "
+        "input_hash, output_file, converted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const ConvertedTransaction& t : transactions) {
+        insert.bindValue(0, text(t.accountKey));
+        insert.bindValue(1, t.day);
+        insert.bindValue(2, t.cents);
+        insert.bindValue(3, text(t.fitId));
+        insert.bindValue(4, text(t.fingerprint));
+        insert.bindValue(5, text(t.inputFile));
+        insert.bindValue(6, text(t.inputHash));
+        insert.bindValue(7, text(t.outputFile));
+        insert.bindValue(8, t.convertedAt.toUTC().toString(Qt::ISODateWithMs));
+        if (!insert.exec()) {
+            db.rollback();
+            return false;
+        }
+    }
+    return db.commit();
+}
+
+int SqliteHistory::forget(const std::vector<QString>& accountKeys) {
+    if (accountKeys.empty())
+        return 0;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("DELETE FROM converted WHERE account_key IN (%1)")
+                      .arg(placeholders(accountKeys.size())));
+    for (const QString& key : accountKeys)
+        query.addBindValue(key);
+    if (!query.exec())
+        return 0;
+    return query.numRowsAffected();
+}
