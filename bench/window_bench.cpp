@@ -189,6 +189,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     setupStorage(folder().path());
+    qputenv("XDG_DATA_HOME", folder().filePath(QStringLiteral("data")).toLocal8Bit());
     Regional::setCurrent(Regional::usEnglish());
     QFile ini(folder().filePath(QStringLiteral("Halvane/Kelvrik.ini")));
     if (ini.open(QIODevice::WriteOnly))

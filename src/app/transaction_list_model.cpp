@@ -56,7 +56,8 @@ void TransactionListModel::rebuild(const QList<ParsedTransaction*>& transactions
     m_items.reserve(std::size_t(transactions.size()));
     for (ParsedTransaction* transaction : transactions) {
         transaction->setRow(int(m_items.size()) + 1);
-        m_items.push_back({transaction, true, std::nullopt});
+        // A row converted before, or loaded twice, starts unchecked.
+        m_items.push_back({transaction, transaction->convertedNote().isEmpty(), std::nullopt});
     }
     endResetModel();
 }
@@ -160,10 +161,18 @@ QVariant TransactionListModel::data(const QModelIndex& index, int role) const {
         return {};
     case OutsidePeriodRole:
         return item.transaction->outsidePeriod();
-    case Qt::ToolTipRole:
+    case ConvertedRole:
+        return !item.transaction->convertedNote().isEmpty();
+    case Qt::ToolTipRole: {
+        QStringList notes;
+        if (!item.transaction->convertedNote().isEmpty())
+            notes << item.transaction->convertedNote();
         if (item.transaction->outsidePeriod())
-            return outsidePeriodNote(*item.transaction);
-        return {};
+            notes << outsidePeriodNote(*item.transaction);
+        if (notes.isEmpty())
+            return {};
+        return notes.join(u'\n');
+    }
     case Qt::TextAlignmentRole: {
         const QString& title = ParsedTransactionView::header().at(index.column());
         if (ParsedTransactionView::rightColumns().contains(title))

@@ -20,8 +20,11 @@ public:
 
     // True for a row dated outside the period its statement covers; its tooltip says why.
     static constexpr int OutsidePeriodRole = Qt::UserRole + 1;
+    // True for a row converted before or loaded twice; its tooltip says where.
+    static constexpr int ConvertedRole = Qt::UserRole + 2;
 
-    // Rows for the transactions, in order, numbered 1, 2, 3 … and checked.
+    // Rows for the transactions, in order, numbered 1, 2, 3 … and checked, but those with a
+    // converted note.
     void rebuild(const QList<ParsedTransaction*>& transactions);
     // Drops every row (the transactions are not touched).
     void clear();

@@ -368,6 +368,50 @@ private slots:
         QCOMPARE(list->currentIndex().row(), 1);
     }
 
+    // A file converted once comes back with its rows unchecked and a note saying where they
+    // went; forgetting the accounts' conversions (after a question) checks them again.
+    void convertedRowsComeBackUnchecked() {
+        auto window = makeWindow();
+        window->loadFiles({kCliData + QStringLiteral("checking.qfx")});
+        TransactionListModel& model = window->previewModel();
+        QCOMPARE(model.rowCount(), 3);
+        QVERIFY(model.isChecked(0) && model.isChecked(2));
+        m_script.saveAnswer = homePath(QStringLiteral("march.iif"));
+        QVERIFY(window->convert());
+
+        window->loadFiles({kCliData + QStringLiteral("checking.qfx")});
+        QCOMPARE(model.rowCount(), 3);
+        const QString note = QStringLiteral("converted on %1 to march.iif")
+                                 .arg(QDate::currentDate().toString(Qt::ISODate));
+        for (int row = 0; row < 3; ++row) {
+            QVERIFY(!model.isChecked(row));
+            QCOMPARE(model.index(row, 1).data(Qt::ToolTipRole).toString(), note);
+            QVERIFY(model.index(row, 1).data(TransactionListModel::ConvertedRole).toBool());
+        }
+        // Nothing is checked: nothing is written again.
+        m_script.saveAnswer = homePath(QStringLiteral("again.iif"));
+        QVERIFY(!window->convert());
+
+        auto* forget = window->findChild<QAction*>(QStringLiteral("mnForgetConverted"));
+        m_script.questionAnswer = false;
+        forget->trigger();
+        QCOMPARE(m_script.questions.size(), 1);
+        QVERIFY(!model.isChecked(0));
+        m_script.questionAnswer = true;
+        forget->trigger();
+        for (int row = 0; row < 3; ++row) {
+            QVERIFY(model.isChecked(row));
+            QVERIFY(model.index(row, 1).data(Qt::ToolTipRole).isNull());
+        }
+
+        // With the history turned off nothing is remembered.
+        window->findChild<QAction*>(QStringLiteral("mnRememberConverted"))->setChecked(false);
+        m_script.saveAnswer = homePath(QStringLiteral("april.iif"));
+        QVERIFY(window->convert());
+        window->loadFiles({kCliData + QStringLiteral("checking.qfx")});
+        QVERIFY(model.isChecked(0) && model.isChecked(1) && model.isChecked(2));
+    }
+
     void nothingCheckedConvertsNothing() {
         auto window = makeWindow();
         window->loadFiles({kCliData + QStringLiteral("checking.qfx")});

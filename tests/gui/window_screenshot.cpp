@@ -63,6 +63,7 @@ int main(int argc, char* argv[]) {
     const QByteArray language = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     QTemporaryDir home;
     setupStorage(home.path());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
     Regional::setCurrent(Regional::usEnglish());
     QFile installed(home.filePath(QStringLiteral("Halvane/Kelvrik.ini")));
     if (installed.open(QIODevice::WriteOnly))

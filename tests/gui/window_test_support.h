@@ -30,6 +30,8 @@ inline bool writeAll(const QString& path, const QByteArray& bytes) {
 inline void resetWindowState(const QString& home) {
     resetStorage();
     setupStorage(home);
+    // The history of converted transactions lives beside the settings, one per test.
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/data")).toLocal8Bit());
     Regional::setCurrent(Regional::usEnglish());
     DateHelper::resetState();
     ParsedTransactionView::resetForTesting();

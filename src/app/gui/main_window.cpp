@@ -11,6 +11,7 @@
 #include "platform.h"
 #include "rule_grid.h"
 #include "spreadsheet_to_iif.h"
+#include "sqlite_history.h"
 #include "statement_view.h"
 #include "storage.h"
 #include "transaction_list_model.h"
@@ -277,9 +278,51 @@ bool MainWindow::convert() {
         m_dialogs.message(kProductName, m_texts.cannotSave, WindowDialogs::Icon::Warning);
         return false;
     }
+    m_session.recordConverted(fileName, checked);
     if (ckOpenAfterSave->isChecked())
         m_dialogs.openUrl(QUrl::fromLocalFile(fileName));
     return true;
+}
+
+// The history is opened when first needed and closed when the menu item is turned off; a file
+// that cannot be used is said once, and the conversion goes on without it.
+void MainWindow::useHistory() {
+    if (!mnRememberConverted->isChecked()) {
+        m_session.setHistory(nullptr);
+        m_history.reset();
+        return;
+    }
+    if (!m_history) {
+        QString notice;
+        m_history = SqliteHistory::open(SqliteHistory::defaultPath(), notice);
+        if (!notice.isEmpty())
+            m_dialogs.message(kProductName, notice, WindowDialogs::Icon::Warning);
+    }
+    m_session.setHistory(m_history.get());
+}
+
+// Asks first; the rows left out because of the forgotten conversions are checked again.
+void MainWindow::forgetConverted() {
+    useHistory();
+    if (!m_history || m_session.transactions().isEmpty())
+        return;
+    if (!m_dialogs.question(QStringLiteral("Forget the conversions of the loaded accounts? Their "
+                                           "transactions will no longer be left out.")))
+        return;
+    m_session.forgetConverted();
+    QList<int> noted;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (!m_model->transactionAt(row)->convertedNote().isEmpty())
+            noted.append(row);
+    }
+    m_session.findConverted();
+    QList<int> freed;
+    for (const int row : std::as_const(noted)) {
+        if (m_model->transactionAt(row)->convertedNote().isEmpty())
+            freed.append(row);
+    }
+    m_model->setChecked(freed, true);
+    m_model->refill();
 }
 
 void MainWindow::convertSpreadsheet() {

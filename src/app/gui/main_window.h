@@ -155,6 +155,8 @@ private:
     QAction* ConvertExcel = nullptr;
     QAction* mnExit = nullptr;
     QMenu* mnEdit = nullptr;
+    QAction* mnRememberConverted = nullptr;
+    QAction* mnForgetConverted = nullptr;
     QMenu* mnLanguage = nullptr;
     QAction* mnAddEditTranslation = nullptr;
     QAction* Submitselectedtranslation1 = nullptr;
@@ -215,6 +217,10 @@ private:
     std::shared_ptr<DialogTexts> m_dialogTexts = std::make_shared<DialogTexts>();
     WindowDialogs m_dialogs;
     ConversionSession m_session;
+    // What was converted before; opened at the first load while the menu item is on.
+    std::unique_ptr<ConversionHistory> m_history;
+    void useHistory();
+    void forgetConverted();
     TransactionListModel* m_model = nullptr;
     std::unique_ptr<HintTooltips> m_hintTooltips;
     QString m_versionText;

@@ -339,6 +339,14 @@ void MainWindow::buildMenus() {
     mnFile->addSeparator();
     mnExit = mnFile->addAction(QStringLiteral("Exit"), QKeySequence::Quit, this, &QWidget::close);
     mnEdit = menuBar()->addMenu(QStringLiteral("Edit"));
+    mnRememberConverted = mnEdit->addAction(QStringLiteral("Remember Converted Transactions"));
+    mnRememberConverted->setObjectName(QStringLiteral("mnRememberConverted"));
+    mnRememberConverted->setCheckable(true);
+    mnRememberConverted->setChecked(true);
+    connect(mnRememberConverted, &QAction::toggled, this, [this] { useHistory(); });
+    mnForgetConverted = mnEdit->addAction(QStringLiteral("Forget Converted Transactions..."), this,
+                                          &MainWindow::forgetConverted);
+    mnForgetConverted->setObjectName(QStringLiteral("mnForgetConverted"));
 
     // The languages are listed afresh each time the menu opens; the two items stay below them.
     mnLanguage = menuBar()->addMenu(QStringLiteral("Language"));

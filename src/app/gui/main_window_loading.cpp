@@ -183,6 +183,8 @@ void MainWindow::clearListView() {
 void MainWindow::updateTransactionsView(bool fill) {
     if (fill)
         m_session.fillAllTransactions();
+    useHistory();
+    m_session.findConverted();
     m_model->rebuild(m_session.transactions());
     QHeaderView* header = lvImport->horizontalHeader();
     header->blockSignals(true);

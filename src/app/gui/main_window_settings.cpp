@@ -101,6 +101,7 @@ void MainWindow::restoreSettings() {
     ParsedTransactionView::setViewDateFormat(
         DateHelper::normalizeDateFormat(ShowDates->currentText()));
     ckOpenAfterSave->setChecked(store.readBoolean(Keys::OpenAfterSave, Keys::OpenAfterSaveDefault));
+    mnRememberConverted->setChecked(store.readBoolean(Keys::History, Keys::HistoryDefault));
     m_currentProfile = store.readString(Keys::CurrentProfile);
     m_updateServer =
         store.readString(Keys::UpdateServer, QString::fromUtf8(kUpdateServer)).trimmed();
@@ -171,4 +172,5 @@ void MainWindow::writeSettings() {
     store.writeStringList(Keys::MemorizedAccountNames, m_session.memorizedAccounts());
     store.writeStringList(Keys::AccountMapping, m_session.memorizedAccountMapping());
     store.writeString(Keys::ShowDates, ShowDates->currentText());
+    store.writeBoolean(Keys::History, mnRememberConverted->isChecked());
 }

@@ -87,4 +87,9 @@ void OutsidePeriodDelegate::initStyleOption(QStyleOptionViewItem* option,
         option->backgroundBrush = QColor(0xff, 0xe0, 0x9e);
         option->palette.setColor(QPalette::Text, QColor(0x3a, 0x26, 0x00));
     }
+    // Converted before or loaded twice: greyed, in italics.
+    if (index.data(TransactionListModel::ConvertedRole).toBool()) {
+        option->palette.setColor(QPalette::Text, QColor(0x80, 0x80, 0x80));
+        option->font.setItalic(true);
+    }
 }

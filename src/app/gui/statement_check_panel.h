@@ -26,7 +26,8 @@ private:
     QVBoxLayout* m_lines = nullptr;
 };
 
-// Paints the preview's rows dated outside their statement's period on an amber ground.
+// Paints the preview's rows dated outside their statement's period on an amber ground, and the
+// rows converted before (or loaded twice) grey.
 class OutsidePeriodDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

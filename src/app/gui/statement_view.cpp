@@ -370,4 +370,3 @@ void StatementView::keyPressEvent(QKeyEvent* event) {
     }
     QWidget::keyPressEvent(event);
 }
-
