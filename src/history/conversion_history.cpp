@@ -14,25 +14,36 @@ std::vector<Sighting> sightingsOf(const std::vector<LoadedTransaction>& load,
                                   const std::vector<ConvertedTransaction>& history) {
     std::vector<Sighting> sightings(load.size());
 
-    // Converted before: by id, else by fingerprint, each earlier conversion used once.
+    // Converted before: by id, else by fingerprint, each earlier conversion used once. The
+    // earlier conversions of one fingerprint are chained in history order; the head is the
+    // first one not yet used.
+    const std::size_t none = history.size();
     QHash<Key, const ConvertedTransaction*> byId;
-    QHash<Key, std::vector<const ConvertedTransaction*>> byFingerprint;
-    for (const ConvertedTransaction& earlier : history) {
+    QHash<Key, std::size_t> unusedOfFingerprint;
+    std::vector<std::size_t> sameFingerprintAfter(history.size(), none);
+    byId.reserve(qsizetype(history.size()));
+    unusedOfFingerprint.reserve(qsizetype(history.size()));
+    for (std::size_t i = history.size(); i-- > 0;) {
+        const ConvertedTransaction& earlier = history[i];
         if (!earlier.fitId.isEmpty())
             byId.insert({earlier.accountKey, earlier.fitId}, &earlier);
-        byFingerprint[{earlier.accountKey, earlier.fingerprint}].push_back(&earlier);
+        const auto head = unusedOfFingerprint.find({earlier.accountKey, earlier.fingerprint});
+        if (head == unusedOfFingerprint.end()) {
+            unusedOfFingerprint.insert({earlier.accountKey, earlier.fingerprint}, i);
+        } else {
+            sameFingerprintAfter[i] = *head;
+            *head = i;
+        }
     }
-    QHash<Key, std::size_t> fingerprintsUsed;
     for (std::size_t i = 0; i < load.size(); ++i) {
         const LoadedTransaction& t = load[i];
         const ConvertedTransaction* earlier = nullptr;
         if (!t.fitId.isEmpty()) {
             earlier = byId.value({t.accountKey, t.fitId});
-        } else {
-            const auto found = byFingerprint.constFind({t.accountKey, t.fingerprint});
-            std::size_t& used = fingerprintsUsed[{t.accountKey, t.fingerprint}];
-            if (found != byFingerprint.cend() && used < found->size())
-                earlier = (*found)[used++];
+        } else if (const auto head = unusedOfFingerprint.find({t.accountKey, t.fingerprint});
+                   head != unusedOfFingerprint.end() && *head != none) {
+            earlier = &history[*head];
+            *head = sameFingerprintAfter[*head];
         }
         if (earlier)
             sightings[i] = {
@@ -44,6 +55,8 @@ std::vector<Sighting> sightingsOf(const std::vector<LoadedTransaction>& load,
     QHash<Key, int> firstInputOfId;
     QHash<Key, std::pair<int, int>> mostOfFingerprint; // count, input
     QHash<Key, int> countInInput;
+    firstInputOfId.reserve(qsizetype(load.size()));
+    countInInput.reserve(qsizetype(load.size()));
     int currentInput = -1;
     const auto closeInput = [&] {
         for (auto it = countInInput.cbegin(); it != countInInput.cend(); ++it) {

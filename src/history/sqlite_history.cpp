@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -35,18 +37,23 @@ bool run(QSqlDatabase& db, const QString& statement) {
 // The steps from each schema version to the next; the file's version says which remain.
 bool migrate(QSqlDatabase& db, int from) {
     if (from < 1) {
+        // One row per conversion (input and output file, time), and one per transaction
+        // written, pointing to its conversion.
         const QString steps[] = {
+            QStringLiteral("CREATE TABLE conversions ("
+                           "id INTEGER PRIMARY KEY, "
+                           "input_file TEXT NOT NULL, "
+                           "input_hash TEXT NOT NULL, "
+                           "output_file TEXT NOT NULL, "
+                           "converted_at INTEGER NOT NULL)"),
             QStringLiteral("CREATE TABLE converted ("
                            "id INTEGER PRIMARY KEY, "
+                           "conversion INTEGER NOT NULL REFERENCES conversions(id), "
                            "account_key TEXT NOT NULL, "
                            "day INTEGER NOT NULL, "
                            "cents INTEGER NOT NULL, "
                            "fitid TEXT NOT NULL, "
-                           "fingerprint TEXT NOT NULL, "
-                           "input_file TEXT NOT NULL, "
-                           "input_hash TEXT NOT NULL, "
-                           "output_file TEXT NOT NULL, "
-                           "converted_at TEXT NOT NULL)"),
+                           "fingerprint TEXT NOT NULL)"),
             QStringLiteral("CREATE INDEX converted_account ON converted(account_key)"),
         };
         if (!db.transaction())
@@ -200,30 +207,63 @@ SqliteHistory::convertedIn(const std::vector<QString>& accountKeys) {
     if (accountKeys.empty())
         return found;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // The conversions are few: all of them, by id.
+    QHash<qint64, ConvertedTransaction> conversions;
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral(
+                "SELECT id, input_file, input_hash, output_file, converted_at FROM conversions")))
+            return found;
+        while (query.next()) {
+            ConvertedTransaction& c = conversions[query.value(0).toLongLong()];
+            c.inputFile = query.value(1).toString();
+            c.inputHash = query.value(2).toString();
+            c.outputFile = query.value(3).toString();
+            c.convertedAt = QDateTime::fromMSecsSinceEpoch(query.value(4).toLongLong(), Qt::UTC);
+        }
+    }
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT account_key, day, cents, fitid, fingerprint, input_file, "
-                                 "input_hash, output_file, converted_at FROM converted "
-                                 "WHERE account_key IN (%1) ORDER BY id")
+    query.prepare(QStringLiteral("SELECT conversion, account_key, day, cents, fitid, fingerprint "
+                                 "FROM converted WHERE account_key IN (%1) ORDER BY id")
                       .arg(placeholders(accountKeys.size())));
     for (const QString& key : accountKeys)
         query.addBindValue(key);
     if (!query.exec())
         return found;
     while (query.next()) {
-        ConvertedTransaction t;
-        t.accountKey = query.value(0).toString();
-        t.day = query.value(1).toLongLong();
-        t.cents = query.value(2).toLongLong();
-        t.fitId = query.value(3).toString();
-        t.fingerprint = query.value(4).toString();
-        t.inputFile = query.value(5).toString();
-        t.inputHash = query.value(6).toString();
-        t.outputFile = query.value(7).toString();
-        t.convertedAt = QDateTime::fromString(query.value(8).toString(), Qt::ISODateWithMs);
+        ConvertedTransaction t = conversions.value(query.value(0).toLongLong());
+        t.accountKey = query.value(1).toString();
+        t.day = query.value(2).toLongLong();
+        t.cents = query.value(3).toLongLong();
+        t.fitId = query.value(4).toString();
+        t.fingerprint = query.value(5).toString();
         found.push_back(std::move(t));
     }
     return found;
+}
+
+// The conversion row of the transaction's input, output and time, made when first needed.
+std::optional<qint64> SqliteHistory::conversionOf(const ConvertedTransaction& t,
+                                                  QHash<QString, qint64>& made) {
+    const qint64 at = t.convertedAt.toMSecsSinceEpoch();
+    const QString key =
+        t.inputFile + u'\n' + t.inputHash + u'\n' + t.outputFile + u'\n' + QString::number(at);
+    if (const auto found = made.constFind(key); found != made.cend())
+        return *found;
+    QSqlQuery insert(QSqlDatabase::database(m_connection, false));
+    insert.prepare(QStringLiteral("INSERT INTO conversions (input_file, input_hash, output_file, "
+                                  "converted_at) VALUES (?, ?, ?, ?)"));
+    insert.addBindValue(text(t.inputFile));
+    insert.addBindValue(text(t.inputHash));
+    insert.addBindValue(text(t.outputFile));
+    insert.addBindValue(at);
+    if (!insert.exec())
+        return std::nullopt;
+    const qint64 id = insert.lastInsertId().toLongLong();
+    made.insert(key, id);
+    return id;
 }
 
 bool SqliteHistory::record(const std::vector<ConvertedTransaction>& transactions) {
@@ -232,25 +272,52 @@ bool SqliteHistory::record(const std::vector<ConvertedTransaction>& transactions
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
         return false;
+    // Many rows per statement: a statement per row would cost more than the rows themselves.
+    constexpr std::size_t kRowsPerInsert = 500;
+    QHash<QString, qint64> conversions;
+    const ConvertedTransaction* previous = nullptr;
+    qint64 conversionId = 0;
     QSqlQuery insert(db);
-    insert.prepare(QStringLiteral(
-        "INSERT INTO converted (account_key, day, cents, fitid, fingerprint, input_file, "
-        "input_hash, output_file, converted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const ConvertedTransaction& t : transactions) {
-        insert.bindValue(0, text(t.accountKey));
-        insert.bindValue(1, t.day);
-        insert.bindValue(2, t.cents);
-        insert.bindValue(3, text(t.fitId));
-        insert.bindValue(4, text(t.fingerprint));
-        insert.bindValue(5, text(t.inputFile));
-        insert.bindValue(6, text(t.inputHash));
-        insert.bindValue(7, text(t.outputFile));
-        insert.bindValue(8, t.convertedAt.toUTC().toString(Qt::ISODateWithMs));
+    std::size_t prepared = 0;
+    for (std::size_t first = 0; first < transactions.size(); first += kRowsPerInsert) {
+        const std::size_t count = std::min(kRowsPerInsert, transactions.size() - first);
+        if (count != prepared) {
+            QStringList rows;
+            for (std::size_t i = 0; i < count; ++i)
+                rows << QStringLiteral("(?, ?, ?, ?, ?, ?)");
+            insert.prepare(QStringLiteral("INSERT INTO converted (conversion, account_key, day, "
+                                          "cents, fitid, fingerprint) VALUES ") +
+                           rows.join(u','));
+            prepared = count;
+        }
+        int value = 0;
+        for (std::size_t i = first; i < first + count; ++i) {
+            const ConvertedTransaction& t = transactions[i];
+            // Rows come in runs of one input: a run shares the conversion of its first row.
+            if (!previous || previous->inputFile != t.inputFile ||
+                previous->inputHash != t.inputHash || previous->outputFile != t.outputFile ||
+                previous->convertedAt != t.convertedAt) {
+                const std::optional<qint64> conversion = conversionOf(t, conversions);
+                if (!conversion) {
+                    db.rollback();
+                    return false;
+                }
+                conversionId = *conversion;
+            }
+            previous = &t;
+            insert.bindValue(value++, conversionId);
+            insert.bindValue(value++, text(t.accountKey));
+            insert.bindValue(value++, t.day);
+            insert.bindValue(value++, t.cents);
+            insert.bindValue(value++, text(t.fitId));
+            insert.bindValue(value++, text(t.fingerprint));
+        }
         if (!insert.exec()) {
             db.rollback();
             return false;
         }
     }
+    insert.finish();
     return db.commit();
 }
 
@@ -265,5 +332,10 @@ int SqliteHistory::forget(const std::vector<QString>& accountKeys) {
         query.addBindValue(key);
     if (!query.exec())
         return 0;
-    return query.numRowsAffected();
+    const int forgotten = query.numRowsAffected();
+    query.finish();
+    // Conversions whose transactions are all forgotten go too.
+    run(db, QStringLiteral("DELETE FROM conversions WHERE id NOT IN "
+                           "(SELECT DISTINCT conversion FROM converted)"));
+    return forgotten;
 }

@@ -2,9 +2,11 @@
 
 #include "conversion_history.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The history in a SQLite file. Two programs may convert at once: the file is in WAL mode and a
 // writer waits for the other's transaction. The schema carries its version (PRAGMA
@@ -35,6 +37,7 @@ public:
 
 private:
     explicit SqliteHistory(QString connection);
+    std::optional<qint64> conversionOf(const ConvertedTransaction& t, QHash<QString, qint64>& made);
 
     QString m_connection;
 };
