@@ -119,6 +119,7 @@ void ConversionSession::clear() {
     m_statementChecks.clear();
     m_inputs.clear();
     m_inputOf.clear();
+    m_fingerprints.clear();
 }
 
 int ConversionSession::loadInputFile(const QString& fileName) {
@@ -185,6 +186,8 @@ ConversionSession::Repeats ConversionSession::findConverted() {
         return {};
     std::vector<LoadedTransaction> load;
     load.reserve(std::size_t(m_transactions.size()));
+    m_fingerprints.clear();
+    m_fingerprints.reserve(m_transactions.size());
     std::vector<QString> keys;
     for (const ParsedTransaction* t : std::as_const(m_transactions)) {
         const int input = m_inputOf.value(t, 0);
@@ -199,13 +202,22 @@ ConversionSession::Repeats ConversionSession::findConverted() {
     }
     const std::vector<Sighting> sightings = sightingsOf(load, m_history->convertedIn(keys));
     Repeats found;
+    // The notes of one earlier conversion are all alike: made once.
+    QHash<std::pair<QString, qint64>, QString> notes;
     for (std::size_t i = 0; i < sightings.size(); ++i) {
         const Sighting& seen = sightings[i];
         QString note;
         if (seen.kind == Sighting::Kind::ConvertedBefore) {
-            note = QStringLiteral("converted on %1 to %2")
-                       .arg(seen.earlier.convertedAt.toLocalTime().date().toString(Qt::ISODate),
-                            QFileInfo(seen.earlier.outputFile).fileName());
+            const std::pair<QString, qint64> conversion{
+                seen.earlier.outputFile, seen.earlier.convertedAt.toMSecsSinceEpoch()};
+            auto made = notes.find(conversion);
+            if (made == notes.end())
+                made = notes.insert(
+                    conversion,
+                    QStringLiteral("converted on %1 to %2")
+                        .arg(seen.earlier.convertedAt.toLocalTime().date().toString(Qt::ISODate),
+                             QFileInfo(seen.earlier.outputFile).fileName()));
+            note = *made;
             ++found.convertedBefore;
         } else if (seen.kind == Sighting::Kind::AlsoLoaded) {
             note = QStringLiteral("also in %1")
@@ -228,9 +240,13 @@ bool ConversionSession::recordConverted(const QString& outputFile,
     for (const ParsedTransaction* t : written) {
         const LoadedInput input = m_inputs.value(m_inputOf.value(t, -1));
         const qint64 day = qint64(std::floor(t->date()));
+        // The fingerprint made when the load was checked, unless the row changed since.
+        QString fingerprint = m_fingerprints.value(t);
+        const QString prefix = QString::number(day) + u'|' + QString::number(centsOf(t->amount()));
+        if (!fingerprint.startsWith(prefix))
+            fingerprint = Fingerprint::of(day, centsOf(t->amount()), printedPayee(*t));
         records.push_back({historyKeyOf(*t), day, centsOf(t->amount()),
-                           input.bankFile ? t->reference() : QString(),
-                           Fingerprint::of(day, centsOf(t->amount()), printedPayee(*t)),
+                           input.bankFile ? t->reference() : QString(), fingerprint,
                            QFileInfo(input.path).fileName(), input.hash, output, now});
     }
     return m_history->record(records);

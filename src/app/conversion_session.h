@@ -195,6 +195,8 @@ private:
     };
     QList<LoadedInput> m_inputs;
     QHash<const ParsedTransaction*, int> m_inputOf;
+    // Each transaction's fingerprint, made when the load was checked against the history.
+    QHash<const ParsedTransaction*, QString> m_fingerprints;
     QString historyKeyOf(const ParsedTransaction& t) const;
     MessageCallback m_message;
     ProgressCallback m_progress;

@@ -62,6 +62,6 @@ INSTANTIATE_TEST_SUITE_P(
                                       {QStringLiteral("Documents")},
                                       QStringLiteral("Documents")},
                       StartFolderCase{"BareProfile", {}, QString()}),
-    [](const ::testing::TestParamInfo<StartFolderCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<StartFolderCase>& row) { return row.param.name; });
 
 } // namespace
