@@ -268,6 +268,7 @@ private:
             &RowBuilder::endsAtDateAfterBalance,
             &RowBuilder::endsAtSummaryLine,
             &RowBuilder::endsAtTotalTitle,
+            &RowBuilder::endsAtCaptionLine,
             &RowBuilder::skipsRightOfMoneyColumn,
             &RowBuilder::countKinds,
             &RowBuilder::setsYear,
@@ -368,6 +369,26 @@ private:
         const bool summary = startsWith(m_q->value(), summaryLineTitles()) ||
                              startsWith(m_q->value(), stopPhrases());
         return summary && m_row.texts.back()->bottom() < m_q->top ? Step::endRow : Step::nextRule;
+    }
+
+    // A line below the row made only of column captions, among them a date's and an amount's,
+    // is the next table's header: none of its words belong to the row.
+    Step endsAtCaptionLine() {
+        if (m_row.texts.empty() || !startsNewRow() || !m_q->isText())
+            return Step::nextRule;
+        int map = 0;
+        for (const std::unique_ptr<TextElement>& e : m_page.texts) {
+            if (e->lineNumber != m_q->lineNumber)
+                continue;
+            const int code = e->isText() ? CompleteTable::headerTextMap(e->value()) : 0;
+            if (code == 0)
+                return Step::nextRule;
+            map |= code;
+        }
+        const bool dated = (map & CompleteTable::kDateColumn) != 0;
+        const bool money = (map & CompleteTable::kAmountColumn) != 0;
+        return dated && money ? endRow(QStringLiteral("break - a table's captions"))
+                              : Step::nextRule;
     }
 
     Step endsAtTotalTitle() {

@@ -36,6 +36,8 @@ struct Transaction {
     const char* memo;
     // The key of the account it belongs to (nullptr: not checked).
     const char* account = nullptr;
+    // The memo is exactly `memo`.
+    bool wholeMemo = false;
 };
 
 struct Statement {
@@ -502,6 +504,23 @@ Statement checkNumberIsNoYear() {
             {{"2026-03-05", -150.00, "Check #2043"}, {"2026-03-12", -75.25, "Check #2044"}}};
 }
 
+// A table whose last row stands right above the next table's captions, in another order: the
+// captions are the next table's header, not the row's description.
+Statement captionsOfTheNextTable() {
+    std::vector<Text> page;
+    append(page, row(740, {{kDate, "Statement period 11-01-2024 through 11-29-2024"}}));
+    append(page, row(700, {{kDate, "DATE"}, {kDescription, "TRANSACTION"}, {kAmount, "AMOUNT"}}));
+    append(page,
+           row(685, {{kDate, "11-01"}, {kDescription, "TELLER DEPOSIT"}, {kAmount, "700.00"}}));
+    append(page, row(671, {{kDate, "DATE"}, {110, "AMOUNT"}, {200, "TRANSACTION DESCRIPTION"}}));
+    append(page, row(657, {{kDate, "11-04"}, {110, "56.17"}, {200, "CARD REFUND"}}));
+    return {"CaptionsOfTheNextTable",
+            0,
+            {page},
+            {{"2024-11-01", 700.00, "TELLER DEPOSIT", nullptr, true},
+             {"2024-11-04", 56.17, "CARD REFUND", nullptr, true}}};
+}
+
 // The clock's year while the statements above are read.
 constexpr int kTodayYear = 2026;
 
@@ -536,7 +555,8 @@ std::vector<Case> cases() {
           cardStatementDateWithYearInProse, leapDayPeriod, longDateHeadingOnEveryPage,
           checkNumberIsNoYear, sectionsUnderTotals, checkGridInThreeGroups,
           summaryBoxesAndPageHeadings, totalLineUnderTheRows, checkingAndSavings,
-          cardSectionsWithTwoDates, debitCreditBalanceColumns, decimalCommaStatement, ocrSlips}) {
+          cardSectionsWithTwoDates, debitCreditBalanceColumns, decimalCommaStatement, ocrSlips,
+          captionsOfTheNextTable}) {
         for (int engine : {0, 1})
             all.push_back({make(), engine});
     }
@@ -612,6 +632,9 @@ TEST_P(StatementEndToEnd, ReadsTheExactTransactions) {
         SCOPED_TRACE(want.date);
         EXPECT_EQ(DayNumber::toDate(got.date()), QDate::fromString(want.date, Qt::ISODate));
         EXPECT_NEAR(got.amount(), want.amount, 0.001);
+        if (want.wholeMemo) {
+            EXPECT_EQ(got.rawMemo(), QString::fromUtf8(want.memo));
+        }
         EXPECT_TRUE(got.rawMemo().contains(QString::fromUtf8(want.memo)))
             << got.rawMemo().toStdString();
         if (want.account) {
