@@ -60,26 +60,11 @@ QImage blankPage(const ConversionSession::CheckedStatement& statement, int page,
 QImage drawnPage(PageRenderer* renderer, const ConversionSession::CheckedStatement& statement,
                  int page, double dotsPerInch) {
     if (renderer) {
-        const PageImage drawn = renderer->render(page - 1, dotsPerInch);
-        if (drawn.width > 0) {
-            // The pixels are copied: the picture outlives the engine's buffer.
-            return QImage(reinterpret_cast<const uchar*>(drawn.pixels.constData()), drawn.width,
-                          drawn.height, drawn.bytesPerLine, QImage::Format_ARGB32)
-                .convertToFormat(QImage::Format_RGB32);
-        }
+        QImage drawn = StatementPictures::imageOf(renderer->render(page - 1, dotsPerInch));
+        if (!drawn.isNull())
+            return drawn;
     }
     return blankPage(statement, page, dotsPerInch / kReaderDotsPerInch);
-}
-
-std::unique_ptr<PageRenderer> openRenderer(const ConversionSession::CheckedStatement& statement) {
-    if (!statement.filePath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        return nullptr;
-    try {
-        return PageRenderer::open(statement.engine, statement.filePath,
-                                  [] { return std::optional<QString>(); });
-    } catch (const PDFReadError&) {
-        return nullptr;
-    }
 }
 
 QImage pictureOf(PageRenderer* renderer, const ConversionSession::CheckedStatement& statement,
@@ -94,6 +79,27 @@ QImage pictureOf(PageRenderer* renderer, const ConversionSession::CheckedStateme
 }
 
 } // namespace
+
+std::unique_ptr<PageRenderer>
+StatementPictures::openRenderer(const ConversionSession::CheckedStatement& statement) {
+    if (!statement.filePath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return nullptr;
+    try {
+        return PageRenderer::open(statement.engine, statement.filePath,
+                                  [] { return std::optional<QString>(); });
+    } catch (const PDFReadError&) {
+        return nullptr;
+    }
+}
+
+QImage StatementPictures::imageOf(const PageImage& drawn) {
+    if (drawn.isNull())
+        return {};
+    // The pixels are copied: the picture outlives the engine's buffer.
+    return QImage(reinterpret_cast<const uchar*>(drawn.pixels.constData()), drawn.width,
+                  drawn.height, drawn.bytesPerLine, QImage::Format_ARGB32)
+        .convertToFormat(QImage::Format_RGB32);
+}
 
 QColor StatementPictures::colourOf(Kind kind) {
     switch (kind) {
@@ -154,7 +160,7 @@ ParsedTransaction* StatementPictures::rowAt(const ConversionSession::CheckedStat
 
 QImage StatementPictures::pagePicture(const ConversionSession::CheckedStatement& statement,
                                       int page, double dotsPerInch, const RowLook& look) {
-    const std::unique_ptr<PageRenderer> renderer = openRenderer(statement);
+    const std::unique_ptr<PageRenderer> renderer = StatementPictures::openRenderer(statement);
     return pictureOf(renderer.get(), statement, page, dotsPerInch, look);
 }
 
@@ -165,7 +171,7 @@ bool StatementPictures::writePictures(const ConversionSession::CheckedStatement&
         error = folder + QStringLiteral(": cannot create the folder");
         return false;
     }
-    const std::unique_ptr<PageRenderer> renderer = openRenderer(statement);
+    const std::unique_ptr<PageRenderer> renderer = StatementPictures::openRenderer(statement);
     const QString name = QFileInfo(statement.fileName).completeBaseName();
     const int pages = int(statement.marks.pageSizes.size());
     for (int page = 1; page <= pages; ++page) {

@@ -6,15 +6,24 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class PageRenderer;
 class ParsedTransaction;
 class QPainter;
+struct PageImage;
 
 // The boxes of what the reader used, drawn over a statement's pages: the rows' date, amount and
 // description cells (checked rows solid, unchecked ones faint), the tables' column captions, the
 // balances and totals of the statement check, and in red the amounts of a table's amount column
 // that no row took.
 namespace StatementPictures {
+
+// The statement's file opened for drawing by the engine that read it; nothing for an element
+// dump, or a file that cannot be opened without asking.
+std::unique_ptr<PageRenderer> openRenderer(const ConversionSession::CheckedStatement& statement);
+// A drawn page as an image (its pixels copied); null when nothing was drawn.
+QImage imageOf(const PageImage& drawn);
 
 // The colours, one per kind of box, for the drawing and its legend.
 enum class Kind { Row, Caption, CheckFigure, LikelyMiss, Selected };

@@ -2,6 +2,7 @@
 
 #include "mini_pdf.h"
 #include "qt_printers.h"
+#include "statement_pdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -332,26 +333,6 @@ int transactionLinesOf(const QByteArray& iif) {
     return int(QString::fromLatin1(iif).count(QStringLiteral("\r\nTRNS\t")));
 }
 
-// The checking statement with the balances it prints around its rows, and maybe a summary of
-// its deposits and withdrawals beside them.
-QByteArray statementWithBalances(const char* ending, const char* deposits = nullptr) {
-    QByteArray content = MiniPdf::text(50, 750, "Checking account statement", 9);
-    if (deposits) {
-        content += MiniPdf::text(300, 735, "Deposits", 9) + MiniPdf::text(400, 735, deposits, 9);
-        content += MiniPdf::text(300, 721, "Withdrawals", 9) + MiniPdf::text(400, 721, "54.10", 9);
-    }
-    content +=
-        MiniPdf::text(50, 735, "Beginning Balance", 9) + MiniPdf::text(200, 735, "100.00", 9);
-    content += MiniPdf::text(50, 721, "Ending Balance", 9) + MiniPdf::text(200, 721, ending, 9);
-    content += MiniPdf::text(50, 700, "DATE", 9) + MiniPdf::text(110, 700, "DESCRIPTION", 9) +
-               MiniPdf::text(430, 700, "AMOUNT", 9);
-    content += MiniPdf::text(50, 685, "03/02", 9) + MiniPdf::text(110, 685, "Payroll ACME", 9) +
-               MiniPdf::text(430, 685, "1,500.00", 9);
-    content += MiniPdf::text(50, 671, "03/05", 9) + MiniPdf::text(110, 671, "Corner Grocer", 9) +
-               MiniPdf::text(430, 671, "-54.10", 9);
-    return MiniPdf::document(content);
-}
-
 struct CheckRow {
     const char* name;
     const char* ending;
@@ -367,7 +348,7 @@ class StatementCheckLine : public KelvrikRun, public testing::WithParamInterface
 TEST_P(StatementCheckLine, SaysWhetherTheStatementBalances) {
     const QString pdf = path(QStringLiteral("statement.pdf"));
     ASSERT_TRUE(
-        MiniPdf::writeFile(pdf, statementWithBalances(GetParam().ending, GetParam().deposits)));
+        MiniPdf::writeFile(pdf, StatementPdf::checking(GetParam().ending, GetParam().deposits)));
     const QString output = path(QStringLiteral("out.iif"));
     for (const char* engine : {"Poppler", "MuPDF"}) {
         SCOPED_TRACE(engine);
@@ -433,20 +414,7 @@ bool isCaptionViolet(QRgb c) {
 // stand, the column captions violet, the balances green; a page without rows has no row boxes.
 TEST_P(PdfConversion, OverlayPicturesShowWhatWasRead) {
     std::vector<MiniPdf::Page> pages(2);
-    pages[0].content = MiniPdf::text(50, 750, "Checking account statement", 9);
-    pages[0].content +=
-        MiniPdf::text(50, 735, "Beginning Balance", 9) + MiniPdf::text(200, 735, "100.00", 9);
-    pages[0].content +=
-        MiniPdf::text(50, 721, "Ending Balance", 9) + MiniPdf::text(200, 721, "1,545.90", 9);
-    pages[0].content += MiniPdf::text(50, 700, "DATE", 9) +
-                        MiniPdf::text(110, 700, "DESCRIPTION", 9) +
-                        MiniPdf::text(430, 700, "AMOUNT", 9);
-    pages[0].content += MiniPdf::text(50, 685, "03/02", 9) +
-                        MiniPdf::text(110, 685, "Payroll ACME", 9) +
-                        MiniPdf::text(430, 685, "1,500.00", 9);
-    pages[0].content += MiniPdf::text(50, 671, "03/05", 9) +
-                        MiniPdf::text(110, 671, "Corner Grocer", 9) +
-                        MiniPdf::text(430, 671, "-54.10", 9);
+    pages[0].content = StatementPdf::checkingContent("1,545.90");
     pages[1].content = MiniPdf::text(50, 750, "Questions? Call us any day.", 9);
     const QString pdf = path(QStringLiteral("statement.pdf"));
     ASSERT_TRUE(MiniPdf::writeFile(pdf, MiniPdf::document(pages)));
@@ -486,17 +454,8 @@ TEST_P(PdfConversion, OverlayPicturesShowWhatWasRead) {
 // With Poppler chosen the statement does not balance, is read again with MuPDF, and that reading,
 // which balances, is the one written.
 TEST_F(KelvrikRun, TheOtherEnginesReadingIsKeptWhenOnlyItBalances) {
-    QByteArray content =
-        MiniPdf::text(50, 735, "Beginning Balance", 9) + MiniPdf::text(200, 735, "100.00", 9);
-    content += MiniPdf::text(50, 721, "Ending Balance", 9) + MiniPdf::text(200, 721, "1,545.90", 9);
-    content += MiniPdf::text(50, 700, "DATE", 9) + MiniPdf::text(110, 700, "DESCRIPTION", 9) +
-               MiniPdf::text(430, 700, "AMOUNT", 9);
-    content += MiniPdf::text(50, 685, "03/02", 9) + MiniPdf::text(110, 685, "Payroll ACME", 9) +
-               MiniPdf::text(430, 685, "1,500.00", 9);
-    content += MiniPdf::text(50, 671, "03/05", 9) + MiniPdf::text(110, 671, "Corner Grocer", 9) +
-               MiniPdf::text(630, 671, "-54.10", 9);
     const QString pdf = path(QStringLiteral("statement.pdf"));
-    ASSERT_TRUE(MiniPdf::writeFile(pdf, MiniPdf::document(content)));
+    ASSERT_TRUE(MiniPdf::writeFile(pdf, StatementPdf::checking("1,545.90", nullptr, 630)));
     const QString output = path(QStringLiteral("out.iif"));
 
     RunResult result = run({QStringLiteral("--pdf-engine"), QStringLiteral("Poppler"),

@@ -11,6 +11,7 @@
 #include "qt_printers.h"
 #include "regional.h"
 #include "security_registry.h"
+#include "statement_pdf.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -312,16 +313,8 @@ std::vector<std::vector<SourceBox>> boxesOf(const QList<ParsedTransaction*>& row
 // An element dump of a statement, read back, gives the rows the same boxes as the PDF, and the
 // statement the same marks: a reading problem reported with a dump shows as it did.
 TEST_F(SessionTest, AnElementDumpKeepsTheBoxesOfThePdf) {
-    QByteArray content =
-        MiniPdf::text(50, 735, "Beginning Balance", 9) + MiniPdf::text(200, 735, "100.00", 9) +
-        MiniPdf::text(50, 721, "Ending Balance", 9) + MiniPdf::text(200, 721, "1,545.90", 9);
-    content += MiniPdf::text(50, 700, "DATE", 9) + MiniPdf::text(110, 700, "DESCRIPTION", 9) +
-               MiniPdf::text(430, 700, "AMOUNT", 9);
-    content += MiniPdf::text(50, 685, "03/02", 9) + MiniPdf::text(110, 685, "Payroll ACME", 9) +
-               MiniPdf::text(430, 685, "1,500.00", 9);
-    content += MiniPdf::text(50, 671, "03/05", 9) + MiniPdf::text(110, 671, "Corner Grocer", 9) +
-               MiniPdf::text(430, 671, "-54.10", 9);
-    const QString pdf = writeFile(QStringLiteral("statement.pdf"), MiniPdf::document(content));
+    const QString pdf =
+        writeFile(QStringLiteral("statement.pdf"), StatementPdf::checking("1,545.90"));
     for (const int engine : {0, 1}) {
         SCOPED_TRACE(engine);
         m_session.options().pdfLibrary = engine;

@@ -17,6 +17,7 @@
 #include "rule_grid.h"
 #include "security_registry.h"
 #include "source_view.h"
+#include "statement_pdf.h"
 #include "statement_view.h"
 #include "storage.h"
 #include "transaction_list_model.h"
@@ -47,20 +48,6 @@
 namespace {
 
 const QString kCliData = QStringLiteral(KELVRIK_TEST_DATA_DIR "/cli/");
-
-// A checking statement printing its balances around two rows: 100.00 + 1,500.00 − 54.10.
-QByteArray statementWithBalances(const char* ending) {
-    QByteArray content =
-        MiniPdf::text(50, 735, "Beginning Balance", 9) + MiniPdf::text(200, 735, "100.00", 9);
-    content += MiniPdf::text(50, 721, "Ending Balance", 9) + MiniPdf::text(200, 721, ending, 9);
-    content += MiniPdf::text(50, 700, "DATE", 9) + MiniPdf::text(110, 700, "DESCRIPTION", 9) +
-               MiniPdf::text(430, 700, "AMOUNT", 9);
-    content += MiniPdf::text(50, 685, "03/02", 9) + MiniPdf::text(110, 685, "Payroll ACME", 9) +
-               MiniPdf::text(430, 685, "1,500.00", 9);
-    content += MiniPdf::text(50, 671, "03/05", 9) + MiniPdf::text(110, 671, "Corner Grocer", 9) +
-               MiniPdf::text(430, 671, "-54.10", 9);
-    return MiniPdf::document(content);
-}
 
 // A web-connect file covering March 2018 that holds a row of April.
 const QByteArray kMarchWithAnAprilRow =
@@ -279,8 +266,8 @@ private slots:
         const QString balanced = homePath(QStringLiteral("statement.pdf"));
         const QString differs = homePath(QStringLiteral("short.pdf"));
         const QString qfx = homePath(QStringLiteral("march.qfx"));
-        QVERIFY(MiniPdf::writeFile(balanced, statementWithBalances("1,545.90")));
-        QVERIFY(MiniPdf::writeFile(differs, statementWithBalances("1,645.90")));
+        QVERIFY(MiniPdf::writeFile(balanced, StatementPdf::checking("1,545.90")));
+        QVERIFY(MiniPdf::writeFile(differs, StatementPdf::checking("1,645.90")));
         QVERIFY(MiniPdf::writeFile(qfx, kMarchWithAnAprilRow));
         auto window = makeWindow();
         window->show();
@@ -333,7 +320,7 @@ private slots:
     // a sort; a click on a row's box selects that row.
     void statementPagesAndListSelectEachOther() {
         const QString pdf = homePath(QStringLiteral("statement.pdf"));
-        QVERIFY(MiniPdf::writeFile(pdf, statementWithBalances("1,545.90")));
+        QVERIFY(MiniPdf::writeFile(pdf, StatementPdf::checking("1,545.90")));
         auto window = makeWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -121,25 +121,14 @@ const QImage* StatementPages::pageImage(int page) {
         return cached;
     if (!m_rendererTried) {
         m_rendererTried = true;
-        if (m_statement->filePath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-            try {
-                m_renderer = PageRenderer::open(m_statement->engine, m_statement->filePath,
-                                                [] { return std::optional<QString>(); });
-            } catch (const PDFReadError&) {
-                m_renderer.reset();
-            }
-        }
+        m_renderer = StatementPictures::openRenderer(*m_statement);
     }
     const QRect rect = pageRect(page);
     const double ratio = devicePixelRatioF();
     QImage image;
-    if (m_renderer) {
-        const PageImage drawn = m_renderer->render(page - 1, kReaderDotsPerInch * m_scale * ratio);
-        if (drawn.width > 0)
-            image = QImage(reinterpret_cast<const uchar*>(drawn.pixels.constData()), drawn.width,
-                           drawn.height, drawn.bytesPerLine, QImage::Format_ARGB32)
-                        .convertToFormat(QImage::Format_RGB32);
-    }
+    if (m_renderer)
+        image = StatementPictures::imageOf(
+            m_renderer->render(page - 1, kReaderDotsPerInch * m_scale * ratio));
     if (image.isNull()) {
         image = QImage(int(rect.width() * ratio), int(rect.height() * ratio), QImage::Format_RGB32);
         image.fill(Qt::white);
