@@ -250,11 +250,12 @@ int convertQuietly(const QStringList& inputs, const QString& output,
                        .arg(output));
         return kNothingConverted;
     }
-    if (!session.writeIIF(output, checked, outputOptions)) {
+    const ConversionSession::Written written = session.writeIIF(output, checked, outputOptions);
+    if (!written.file) {
         printError(output + QStringLiteral(": Cannot save to this file"));
         return kNothingConverted;
     }
-    if (!session.recordConverted(output, checked))
+    if (!written.recorded)
         printError(QStringLiteral("the history of converted transactions could not be updated"));
     if (leaveOut)
         printOut(left.join(QStringLiteral(", ")) +

@@ -23,7 +23,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <future>
 
 namespace {
 
@@ -124,6 +126,10 @@ void ConversionSession::clear() {
 
 int ConversionSession::loadInputFile(const QString& fileName) {
     const qsizetype before = m_transactions.size();
+    // The history knows the input by its hash, taken on another thread while the file is read.
+    std::future<QString> hashing;
+    if (m_history)
+        hashing = std::async(std::launch::async, sha256Of, fileName);
     if (QFileInfo(fileName).isFile()) {
         const QString extension = upperExtension(fileName);
         static const QSet<QString> textInputs{QStringLiteral("QBO"), QStringLiteral("QIF"),
@@ -144,8 +150,8 @@ int ConversionSession::loadInputFile(const QString& fileName) {
         static const QSet<QString> bankFiles{QStringLiteral("OFX"), QStringLiteral("QFX"),
                                              QStringLiteral("QBO")};
         LoadedInput input{fileName, QString(), bankFiles.contains(upperExtension(fileName))};
-        if (m_history)
-            input.hash = sha256Of(fileName);
+        if (hashing.valid())
+            input.hash = hashing.get();
         const int index = int(m_inputs.size());
         m_inputs.append(input);
         for (qsizetype i = before; i < m_transactions.size(); ++i)
@@ -181,30 +187,72 @@ QString printedPayee(const ParsedTransaction& t) {
 
 } // namespace
 
+// Each account's key, made once: a load has few accounts and many rows.
+class ConversionSession::HistoryKeys {
+public:
+    explicit HistoryKeys(const ConversionSession& session) : m_session(session) {}
+    const QString& of(const ParsedTransaction& t) {
+        const ParsedAccount* account = t.account();
+        if (account != m_lastAccount || m_last == nullptr) {
+            auto found = m_keys.find(account);
+            if (found == m_keys.end())
+                found = m_keys.insert(account, m_session.historyKeyOf(t));
+            m_last = &*found;
+            m_lastAccount = account;
+        }
+        return *m_last;
+    }
+    // The key of an account met before; safe to call from several threads.
+    QString known(const ParsedTransaction& t) const { return m_keys.value(t.account()); }
+    std::vector<QString> all() const { return {m_keys.cbegin(), m_keys.cend()}; }
+
+private:
+    const ConversionSession& m_session;
+    QHash<const ParsedAccount*, QString> m_keys;
+    const ParsedAccount* m_lastAccount = nullptr;
+    const QString* m_last = nullptr;
+};
+
 ConversionSession::Repeats ConversionSession::findConverted() {
     if (!m_history)
         return {};
-    std::vector<LoadedTransaction> load;
-    load.reserve(std::size_t(m_transactions.size()));
+    HistoryKeys keys(*this);
+    for (const ParsedTransaction* t : std::as_const(m_transactions))
+        keys.of(*t);
+    // The load's fingerprints are made on another thread while the store is read here (its
+    // connection belongs to this thread), then on both, a chunk of rows at a time.
+    std::vector<LoadedTransaction> load(std::size_t(m_transactions.size()));
+    std::atomic<qsizetype> nextChunk = 0;
+    const auto fingerprintLoad = [this, &keys, &load, &nextChunk] {
+        constexpr qsizetype kChunk = 4096;
+        const qsizetype count = m_transactions.size();
+        for (qsizetype first = nextChunk.fetch_add(kChunk); first < count;
+             first = nextChunk.fetch_add(kChunk)) {
+            for (qsizetype i = first; i < std::min(count, first + kChunk); ++i) {
+                const ParsedTransaction& t = *m_transactions[i];
+                const int input = m_inputOf.value(&t, 0);
+                const bool bankFile = input < m_inputs.size() && m_inputs[input].bankFile;
+                load[std::size_t(i)] = {keys.known(t), bankFile ? t.reference() : QString(),
+                                        Fingerprint::of(qint64(std::floor(t.date())),
+                                                        centsOf(t.amount()), printedPayee(t)),
+                                        input};
+            }
+        }
+    };
+    auto helping = std::async(std::launch::async, fingerprintLoad);
+    const std::vector<ConvertedTransaction> history = m_history->convertedIn(keys.all());
+    fingerprintLoad();
+    helping.get();
+    const std::vector<Sighting> sightings = sightingsOf(load, history);
+
     m_fingerprints.clear();
     m_fingerprints.reserve(m_transactions.size());
-    std::vector<QString> keys;
-    for (const ParsedTransaction* t : std::as_const(m_transactions)) {
-        const int input = m_inputOf.value(t, 0);
-        const bool bankFile = m_inputs.value(input).bankFile;
-        LoadedTransaction loaded{
-            historyKeyOf(*t), bankFile ? t->reference() : QString(),
-            Fingerprint::of(qint64(std::floor(t->date())), centsOf(t->amount()), printedPayee(*t)),
-            input};
-        if (std::find(keys.begin(), keys.end(), loaded.accountKey) == keys.end())
-            keys.push_back(loaded.accountKey);
-        load.push_back(std::move(loaded));
-    }
-    const std::vector<Sighting> sightings = sightingsOf(load, m_history->convertedIn(keys));
     Repeats found;
     // The notes of one earlier conversion are all alike: made once.
     QHash<std::pair<QString, qint64>, QString> notes;
     for (std::size_t i = 0; i < sightings.size(); ++i) {
+        ParsedTransaction* const t = m_transactions[qsizetype(i)];
+        m_fingerprints.insert(t, load[i].fingerprint);
         const Sighting& seen = sightings[i];
         QString note;
         if (seen.kind == Sighting::Kind::ConvertedBefore) {
@@ -224,44 +272,48 @@ ConversionSession::Repeats ConversionSession::findConverted() {
                        .arg(QFileInfo(m_inputs.value(seen.alsoInInput).path).fileName());
             ++found.alsoLoaded;
         }
-        m_transactions[qsizetype(i)]->setConvertedNote(note);
+        t->setConvertedNote(note);
     }
     return found;
 }
 
-bool ConversionSession::recordConverted(const QString& outputFile,
-                                        const QList<ParsedTransaction*>& written) {
-    if (!m_history)
-        return true;
+std::vector<ConvertedTransaction>
+ConversionSession::convertedRecords(const QString& outputFile,
+                                    const QList<ParsedTransaction*>& written) const {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString output = QFileInfo(outputFile).absoluteFilePath();
+    std::vector<QString> inputNames;
+    for (const LoadedInput& input : m_inputs)
+        inputNames.push_back(QFileInfo(input.path).fileName());
+    HistoryKeys keys(*this);
     std::vector<ConvertedTransaction> records;
     records.reserve(std::size_t(written.size()));
     for (const ParsedTransaction* t : written) {
-        const LoadedInput input = m_inputs.value(m_inputOf.value(t, -1));
+        const qsizetype inputIndex = m_inputOf.value(t, -1);
+        static const LoadedInput none;
+        const LoadedInput& input =
+            inputIndex >= 0 && inputIndex < m_inputs.size() ? m_inputs[inputIndex] : none;
         const qint64 day = qint64(std::floor(t->date()));
+        const qint64 cents = centsOf(t->amount());
         // The fingerprint made when the load was checked, unless the row changed since.
         QString fingerprint = m_fingerprints.value(t);
-        const QString prefix = QString::number(day) + u'|' + QString::number(centsOf(t->amount()));
-        if (!fingerprint.startsWith(prefix))
-            fingerprint = Fingerprint::of(day, centsOf(t->amount()), printedPayee(*t));
-        records.push_back({historyKeyOf(*t), day, centsOf(t->amount()),
-                           input.bankFile ? t->reference() : QString(), fingerprint,
-                           QFileInfo(input.path).fileName(), input.hash, output, now});
+        if (!fingerprint.startsWith(QString::number(day) + u'|' + QString::number(cents) + u'|'))
+            fingerprint = Fingerprint::of(day, cents, printedPayee(*t));
+        records.push_back({keys.of(*t), day, cents, input.bankFile ? t->reference() : QString(),
+                           fingerprint,
+                           inputIndex >= 0 ? inputNames[std::size_t(inputIndex)] : QString(),
+                           input.hash, output, now});
     }
-    return m_history->record(records);
+    return records;
 }
 
 int ConversionSession::forgetConverted() {
     if (!m_history)
         return 0;
-    std::vector<QString> keys;
-    for (const ParsedTransaction* t : std::as_const(m_transactions)) {
-        const QString key = historyKeyOf(*t);
-        if (std::find(keys.begin(), keys.end(), key) == keys.end())
-            keys.push_back(key);
-    }
-    return m_history->forget(keys);
+    HistoryKeys keys(*this);
+    for (const ParsedTransaction* t : std::as_const(m_transactions))
+        keys.of(*t);
+    return m_history->forget(keys.all());
 }
 
 bool ConversionSession::loadFile(const QString& fileName) {
@@ -671,14 +723,26 @@ QList<ParsedTransaction*> ConversionSession::prepareTransactionList(
     return result;
 }
 
-bool ConversionSession::writeIIF(const QString& fileName, const QList<ParsedTransaction*>& checked,
-                                 const IIFOutputOptions& output) {
+ConversionSession::Written ConversionSession::writeIIF(const QString& fileName,
+                                                       const QList<ParsedTransaction*>& checked,
+                                                       const IIFOutputOptions& output) {
     IIFParser::Settings& settings = IIFParser::settings();
     settings.expensesAccount = output.expensesAccount;
     settings.incomeAccount = output.incomeAccount;
     settings.dateFormat = DateHelper::normalizeDateFormat(output.dateFormat);
     settings.decimalSeparator = Regional::current().decimalSeparator;
-    const bool written = IIFParser::saveIIFFile(fileName, checked, output.target);
+    // The file is written on another thread while the history takes the rows here, in a
+    // transaction kept only once the file is in place: a failed write records nothing.
+    auto writing = std::async(m_history ? std::launch::async : std::launch::deferred, [&] {
+        return IIFParser::saveIIFFile(fileName, checked, output.target);
+    });
+    std::unique_ptr<ConversionHistory::Pending> pending;
+    if (m_history)
+        pending = m_history->stage(convertedRecords(fileName, checked));
+    Written result;
+    result.file = writing.get();
     memorizeAccountMapping();
-    return written;
+    if (result.file && m_history)
+        result.recorded = pending && pending->commit();
+    return result;
 }

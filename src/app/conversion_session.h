@@ -81,8 +81,6 @@ public:
         int total() const { return convertedBefore + alsoLoaded; }
     };
     Repeats findConverted();
-    // Records the transactions just written to `outputFile`; false when the history could not.
-    bool recordConverted(const QString& outputFile, const QList<ParsedTransaction*>& written);
     // Forgets the conversions of the loaded accounts; how many transactions were forgotten.
     int forgetConverted();
 
@@ -172,10 +170,15 @@ public:
     prepareTransactionList(const QList<ParsedTransaction*>& ordered,
                            const std::function<bool(const ParsedTransaction*)>& isChecked);
 
-    // Writes `checked` (in that order) as an IIF file with the given options, then remembers the
-    // chosen account names. False when the file could not be written.
-    bool writeIIF(const QString& fileName, const QList<ParsedTransaction*>& checked,
-                  const IIFOutputOptions& output);
+    // Writes `checked` (in that order) as an IIF file with the given options, records them in
+    // the history once the file is in place, then remembers the chosen account names.
+    struct Written {
+        bool file = false;
+        // False when the history could not record them.
+        bool recorded = true;
+    };
+    Written writeIIF(const QString& fileName, const QList<ParsedTransaction*>& checked,
+                     const IIFOutputOptions& output);
 
 private:
     struct CompiledRules;
@@ -198,6 +201,10 @@ private:
     // Each transaction's fingerprint, made when the load was checked against the history.
     QHash<const ParsedTransaction*, QString> m_fingerprints;
     QString historyKeyOf(const ParsedTransaction& t) const;
+    class HistoryKeys;
+    // What the history keeps of the transactions written to `outputFile`.
+    std::vector<ConvertedTransaction>
+    convertedRecords(const QString& outputFile, const QList<ParsedTransaction*>& written) const;
     MessageCallback m_message;
     ProgressCallback m_progress;
     PasswordCallback m_password;

@@ -6,13 +6,41 @@
 
 namespace {
 
-using Key = std::pair<QString, QString>;
+// An account (by its place among the keys met) and a text of it: an id or a fingerprint. The
+// texts are views into the load and the history, which outlive the tables made of them.
+using Key = std::pair<int, QStringView>;
+
+// Accounts are few: each key gets a small number once.
+class AccountNumbers {
+public:
+    int of(const QString& key) {
+        const auto found = std::find(m_keys.cbegin(), m_keys.cend(), key);
+        if (found != m_keys.cend())
+            return int(found - m_keys.cbegin());
+        m_keys.push_back(key);
+        return int(m_keys.size()) - 1;
+    }
+
+private:
+    std::vector<QString> m_keys;
+};
 
 } // namespace
 
 std::vector<Sighting> sightingsOf(const std::vector<LoadedTransaction>& load,
                                   const std::vector<ConvertedTransaction>& history) {
     std::vector<Sighting> sightings(load.size());
+    AccountNumbers accounts;
+    // Rows of one account come in runs: its number is looked up once per run.
+    const QString* lastKey = nullptr;
+    int lastAccount = -1;
+    const auto accountOf = [&](const QString& key) {
+        if (!lastKey || *lastKey != key) {
+            lastAccount = accounts.of(key);
+            lastKey = &key;
+        }
+        return lastAccount;
+    };
 
     // Converted before: by id, else by fingerprint, each earlier conversion used once. The
     // earlier conversions of one fingerprint are chained in history order; the head is the
@@ -25,22 +53,28 @@ std::vector<Sighting> sightingsOf(const std::vector<LoadedTransaction>& load,
     unusedOfFingerprint.reserve(qsizetype(history.size()));
     for (std::size_t i = history.size(); i-- > 0;) {
         const ConvertedTransaction& earlier = history[i];
+        const int account = accountOf(earlier.accountKey);
         if (!earlier.fitId.isEmpty())
-            byId.insert({earlier.accountKey, earlier.fitId}, &earlier);
-        const auto head = unusedOfFingerprint.find({earlier.accountKey, earlier.fingerprint});
+            byId.insert({account, earlier.fitId}, &earlier);
+        const Key print{account, earlier.fingerprint};
+        const auto head = unusedOfFingerprint.find(print);
         if (head == unusedOfFingerprint.end()) {
-            unusedOfFingerprint.insert({earlier.accountKey, earlier.fingerprint}, i);
+            unusedOfFingerprint.insert(print, i);
         } else {
             sameFingerprintAfter[i] = *head;
             *head = i;
         }
     }
+    std::vector<int> accountOfLoaded(load.size());
     for (std::size_t i = 0; i < load.size(); ++i) {
         const LoadedTransaction& t = load[i];
+        const int account = accountOfLoaded[i] = accountOf(t.accountKey);
+        if (history.empty())
+            continue;
         const ConvertedTransaction* earlier = nullptr;
         if (!t.fitId.isEmpty()) {
-            earlier = byId.value({t.accountKey, t.fitId});
-        } else if (const auto head = unusedOfFingerprint.find({t.accountKey, t.fingerprint});
+            earlier = byId.value({account, t.fitId});
+        } else if (const auto head = unusedOfFingerprint.find({account, t.fingerprint});
                    head != unusedOfFingerprint.end() && *head != none) {
             earlier = &history[*head];
             *head = sameFingerprintAfter[*head];
@@ -52,6 +86,10 @@ std::vector<Sighting> sightingsOf(const std::vector<LoadedTransaction>& load,
 
     // Copies within the load: an input repeats what an earlier input holds. By id, the first
     // input that had it; by fingerprint, as many copies as the earlier inputs hold at most.
+    // Nothing repeats within a load of one input.
+    if (std::all_of(load.cbegin(), load.cend(),
+                    [&](const LoadedTransaction& t) { return t.input == load.front().input; }))
+        return sightings;
     QHash<Key, int> firstInputOfId;
     QHash<Key, std::pair<int, int>> mostOfFingerprint; // count, input
     QHash<Key, int> countInInput;
@@ -74,16 +112,16 @@ std::vector<Sighting> sightingsOf(const std::vector<LoadedTransaction>& load,
         }
         // Every row counts towards its fingerprint: a statement without ids repeats the rows of
         // a web-connect file that has them.
-        const Key print{t.accountKey, t.fingerprint};
+        const Key print{accountOfLoaded[i], t.fingerprint};
         const int occurrence = ++countInInput[print];
         int alsoIn = -1;
         if (!t.fitId.isEmpty()) {
-            const Key key{t.accountKey, t.fitId};
-            const auto first = firstInputOfId.constFind(key);
-            if (first == firstInputOfId.cend())
-                firstInputOfId.insert(key, t.input);
-            else if (*first != t.input)
-                alsoIn = *first;
+            // Stored as input + 1: a new entry holds 0.
+            int& first = firstInputOfId[{accountOfLoaded[i], t.fitId}];
+            if (first == 0)
+                first = t.input + 1;
+            else if (first != t.input + 1)
+                alsoIn = first - 1;
         } else {
             const std::pair<int, int> most = mostOfFingerprint.value(print, {0, -1});
             if (occurrence <= most.first)

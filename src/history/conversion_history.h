@@ -37,8 +37,24 @@ public:
     // What the store holds for the accounts (their conversions, in the order recorded).
     virtual std::vector<ConvertedTransaction>
     convertedIn(const std::vector<QString>& accountKeys) = 0;
+    // Transactions written into the store but not kept yet: commit() keeps them all, and
+    // dropping the object without it leaves the store as it was.
+    class Pending {
+    public:
+        virtual ~Pending() = default;
+        // False when they could not be kept.
+        virtual bool commit() = 0;
+    };
+    // Writes every transaction into the store, to be kept once the file they went to is in
+    // place (a conversion stages while its file is being written); nothing when the store cannot
+    // take them.
+    virtual std::unique_ptr<Pending>
+    stage(const std::vector<ConvertedTransaction>& transactions) = 0;
     // Records every transaction in one go; false when nothing could be recorded.
-    virtual bool record(const std::vector<ConvertedTransaction>& transactions) = 0;
+    bool record(const std::vector<ConvertedTransaction>& transactions) {
+        const std::unique_ptr<Pending> pending = stage(transactions);
+        return pending && pending->commit();
+    }
     // Forgets every conversion of the accounts; the number of transactions forgotten.
     virtual int forget(const std::vector<QString>& accountKeys) = 0;
 };

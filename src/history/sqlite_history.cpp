@@ -223,23 +223,24 @@ SqliteHistory::convertedIn(const std::vector<QString>& accountKeys) {
             c.convertedAt = QDateTime::fromMSecsSinceEpoch(query.value(4).toLongLong(), Qt::UTC);
         }
     }
+    // One account at a time, so that its key is not read back with every row.
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT conversion, account_key, day, cents, fitid, fingerprint "
-                                 "FROM converted WHERE account_key IN (%1) ORDER BY id")
-                      .arg(placeholders(accountKeys.size())));
-    for (const QString& key : accountKeys)
-        query.addBindValue(key);
-    if (!query.exec())
-        return found;
-    while (query.next()) {
-        ConvertedTransaction t = conversions.value(query.value(0).toLongLong());
-        t.accountKey = query.value(1).toString();
-        t.day = query.value(2).toLongLong();
-        t.cents = query.value(3).toLongLong();
-        t.fitId = query.value(4).toString();
-        t.fingerprint = query.value(5).toString();
-        found.push_back(std::move(t));
+    query.prepare(QStringLiteral("SELECT conversion, day, cents, fitid, fingerprint "
+                                 "FROM converted WHERE account_key = ? ORDER BY id"));
+    for (const QString& key : accountKeys) {
+        query.bindValue(0, key);
+        if (!query.exec())
+            continue;
+        while (query.next()) {
+            ConvertedTransaction t = conversions.value(query.value(0).toLongLong());
+            t.accountKey = key;
+            t.day = query.value(1).toLongLong();
+            t.cents = query.value(2).toLongLong();
+            t.fitId = query.value(3).toString();
+            t.fingerprint = query.value(4).toString();
+            found.push_back(std::move(t));
+        }
     }
     return found;
 }
@@ -266,14 +267,42 @@ std::optional<qint64> SqliteHistory::conversionOf(const ConvertedTransaction& t,
     return id;
 }
 
-bool SqliteHistory::record(const std::vector<ConvertedTransaction>& transactions) {
-    if (transactions.empty())
-        return true;
+namespace {
+
+// The open transaction of a store's connection: committed, or rolled back when dropped.
+class PendingTransaction : public ConversionHistory::Pending {
+public:
+    explicit PendingTransaction(QString connection) : m_connection(std::move(connection)) {}
+    ~PendingTransaction() override {
+        if (!m_done)
+            QSqlDatabase::database(m_connection, false).rollback();
+    }
+    PendingTransaction(const PendingTransaction&) = delete;
+    PendingTransaction& operator=(const PendingTransaction&) = delete;
+
+    bool commit() override {
+        m_done = true;
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.commit())
+            return true;
+        db.rollback();
+        return false;
+    }
+
+private:
+    QString m_connection;
+    bool m_done = false;
+};
+
+} // namespace
+
+std::unique_ptr<ConversionHistory::Pending>
+SqliteHistory::stage(const std::vector<ConvertedTransaction>& transactions) {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
-        return false;
+        return nullptr;
     // Many rows per statement: a statement per row would cost more than the rows themselves.
-    constexpr std::size_t kRowsPerInsert = 500;
+    constexpr std::size_t kRowsPerInsert = 100;
     QHash<QString, qint64> conversions;
     const ConvertedTransaction* previous = nullptr;
     qint64 conversionId = 0;
@@ -300,7 +329,7 @@ bool SqliteHistory::record(const std::vector<ConvertedTransaction>& transactions
                 const std::optional<qint64> conversion = conversionOf(t, conversions);
                 if (!conversion) {
                     db.rollback();
-                    return false;
+                    return nullptr;
                 }
                 conversionId = *conversion;
             }
@@ -314,11 +343,11 @@ bool SqliteHistory::record(const std::vector<ConvertedTransaction>& transactions
         }
         if (!insert.exec()) {
             db.rollback();
-            return false;
+            return nullptr;
         }
     }
     insert.finish();
-    return db.commit();
+    return std::make_unique<PendingTransaction>(m_connection);
 }
 
 int SqliteHistory::forget(const std::vector<QString>& accountKeys) {

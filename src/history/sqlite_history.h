@@ -30,7 +30,7 @@ public:
     SqliteHistory& operator=(const SqliteHistory&) = delete;
 
     std::vector<ConvertedTransaction> convertedIn(const std::vector<QString>& accountKeys) override;
-    bool record(const std::vector<ConvertedTransaction>& transactions) override;
+    std::unique_ptr<Pending> stage(const std::vector<ConvertedTransaction>& transactions) override;
     int forget(const std::vector<QString>& accountKeys) override;
 
     int schemaVersion() const;

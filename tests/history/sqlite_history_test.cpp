@@ -93,6 +93,30 @@ TEST_F(SqliteHistoryTest, RecordsAndFindsWhatWasConverted) {
     EXPECT_EQ(history->convertedIn({QStringLiteral("B#2")}).size(), 1u);
 }
 
+// Staged rows are kept only when committed: until then another program sees none, and dropped
+// they leave nothing behind (a conversion whose file could not be written).
+TEST_F(SqliteHistoryTest, StagedRowsAreKeptOnlyWhenCommitted) {
+    const std::unique_ptr<SqliteHistory> history = open();
+    ASSERT_TRUE(history);
+    const std::unique_ptr<SqliteHistory> other = open();
+    ASSERT_TRUE(other);
+    const std::vector<ConvertedTransaction> rows{
+        row(QStringLiteral("A#1"), 46000, -450, QString(), QStringLiteral("Coffee")),
+        row(QStringLiteral("A#1"), 46001, 900, QStringLiteral("F1"), QStringLiteral("Refund"))};
+    {
+        const std::unique_ptr<ConversionHistory::Pending> dropped = history->stage(rows);
+        ASSERT_TRUE(dropped);
+        EXPECT_TRUE(other->convertedIn({QStringLiteral("A#1")}).empty());
+    }
+    EXPECT_TRUE(history->convertedIn({QStringLiteral("A#1")}).empty());
+
+    const std::unique_ptr<ConversionHistory::Pending> kept = history->stage(rows);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(other->convertedIn({QStringLiteral("A#1")}).empty());
+    EXPECT_TRUE(kept->commit());
+    EXPECT_EQ(other->convertedIn({QStringLiteral("A#1")}).size(), 2u);
+}
+
 // A file of random bytes is moved aside with a notice, and a new history starts in its place.
 TEST_F(SqliteHistoryTest, ADamagedFileIsMovedAside) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).absolutePath()));

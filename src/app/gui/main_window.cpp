@@ -274,11 +274,10 @@ bool MainWindow::convert() {
     const QString fileName = IIFParser::forceIIFExtension(chosen);
     m_saveFolder = QFileInfo(fileName).absolutePath();
     m_saveName = fileName;
-    if (!m_session.writeIIF(fileName, checked, outputOptions())) {
+    if (!m_session.writeIIF(fileName, checked, outputOptions()).file) {
         m_dialogs.message(kProductName, m_texts.cannotSave, WindowDialogs::Icon::Warning);
         return false;
     }
-    m_session.recordConverted(fileName, checked);
     if (ckOpenAfterSave->isChecked())
         m_dialogs.openUrl(QUrl::fromLocalFile(fileName));
     return true;
