@@ -6,6 +6,8 @@
 #include "diagnostic_trace.h"
 #include "element_dump.h"
 #include "first_run.h"
+#include "iif_writer.h"
+#include "parsed_account.h"
 #include "parsed_transaction.h"
 #include "pdf_extractor.h"
 #include "platform.h"
@@ -17,14 +19,17 @@
 #include "version.h"
 
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unistd.h>
 
 namespace CommandLine {
@@ -42,6 +47,27 @@ const char kUsage[] =
     "  INPUT... OUTPUT.iif   read every INPUT and write their transactions to OUTPUT.iif,\n"
     "                        using the options kept in the settings file; an INPUT.json\n"
     "                        made by --dump-elements is read like the PDF it came from\n"
+    "  --output-dir DIR INPUT...\n"
+    "                        convert each INPUT on its own into DIR/NAME.iif (NAME: the\n"
+    "                        input's name without its extension; \"-2\", \"-3\"... added when\n"
+    "                        two inputs have one name); files already there are replaced\n"
+    "\n"
+    "Options for this run only (the settings file keeps its own):\n"
+    "  --target TYPE         what the IIF file holds: transactions, bills or donations\n"
+    "  --account NAME        the QuickBooks account the inputs' transactions go to\n"
+    "  --input-dates ORDER   the order of day, month and year in the inputs: M/D/Y, D/M/Y\n"
+    "                        or Y/M/D\n"
+    "  --iif-date-format FORMAT\n"
+    "                        how dates are written, e.g. MM/DD/YYYY (the default),\n"
+    "                        DD/MM/YYYY or YYYY-MM-DD\n"
+    "  --expense-category NAME\n"
+    "                        the category of spending with none of its own (Expenses)\n"
+    "  --income-category NAME\n"
+    "                        the category of income with none of its own (Income)\n"
+    "  --no-rules            leave payees and categories as the inputs give them (the\n"
+    "                        payee and category rules kept in the settings are not used)\n"
+    "\n"
+    "Other options:\n"
     "  --dump-elements FILE.pdf\n"
     "                        print the text elements the PDF reader sees on every page\n"
     "                        (JSON: text, type, box, line) and exit\n"
@@ -66,7 +92,8 @@ const char kUsage[] =
     "(the setting \"history\" turns that off), so that none is imported twice.\n"
     "\n"
     "Exit status: 0 converted, 1 nothing converted, 2 wrong arguments,\n"
-    "3 written, but some inputs were skipped, 4 written, but a statement does not balance.\n";
+    "3 written, but some inputs were skipped, 4 written, but a statement does not balance.\n"
+    "With --output-dir: the worst status of the inputs (1 only when none was written).\n";
 
 void printOut(const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stdout);
@@ -174,10 +201,17 @@ bool loadInput(ConversionSession& session, const QString& input, ProgressLine& p
     return true;
 }
 
-// What the command line sets beside the settings.
+// What the command line sets beside the settings, for this run only.
 struct ConversionOverrides {
     std::optional<int> pdfLibrary;
     int year = 0;
+    std::optional<int> target;
+    QString account;
+    QString inputDates;
+    QString iifDateFormat;
+    QString expenseCategory;
+    QString incomeCategory;
+    bool noRules = false;
     // Where the pages of each PDF statement go, drawn with the reader's boxes.
     QString overlayFolder;
     // Transactions converted before are written again.
@@ -194,6 +228,21 @@ int convertQuietly(const QStringList& inputs, const QString& output,
     noteFirstRun(store, versionText(Platform::programFolder()));
     if (overrides.pdfLibrary)
         session.options().pdfLibrary = *overrides.pdfLibrary;
+    if (overrides.target)
+        outputOptions.target = *overrides.target;
+    if (!overrides.inputDates.isEmpty())
+        session.options().inputDateFormat = overrides.inputDates;
+    if (!overrides.iifDateFormat.isEmpty())
+        outputOptions.dateFormat = overrides.iifDateFormat;
+    if (!overrides.expenseCategory.isEmpty())
+        outputOptions.expensesAccount = overrides.expenseCategory;
+    if (!overrides.incomeCategory.isEmpty())
+        outputOptions.incomeAccount = overrides.incomeCategory;
+    if (overrides.noRules) {
+        session.options().payeeMapping.clear();
+        session.options().payeeCategoryMapping.clear();
+        session.options().categoryMapping.clear();
+    }
     if (overrides.year > 0) {
         // As the window's year field does.
         DateHelper::setCurrentYear(overrides.year);
@@ -230,6 +279,10 @@ int convertQuietly(const QStringList& inputs, const QString& output,
     if (session.transactions().isEmpty()) {
         printError(QStringLiteral("nothing to convert; %1 was not written").arg(output));
         return kNothingConverted;
+    }
+    if (!overrides.account.isEmpty()) {
+        for (ParsedAccount* account : session.mappedAccounts())
+            account->setTargetAccountName(overrides.account);
     }
     // Every loaded transaction starts checked, but those converted before (or loaded twice).
     const ConversionSession::Repeats repeats = session.findConverted();
@@ -290,6 +343,13 @@ struct Options {
     QString pdfEngine;
     QString traceFile;
     QString year;
+    QString outputDir;
+    QString target;
+    QString account;
+    QString inputDates;
+    QString iifDateFormat;
+    QString expenseCategory;
+    QString incomeCategory;
 };
 
 bool attachTrace(const QString& fileName) {
@@ -334,6 +394,89 @@ int dumpPdfElements(const QString& fileName, int engine) {
     }
 }
 
+// The choice `value` names, ignoring case.
+std::optional<int> choiceNamed(const QString& value, std::span<const QStringView> choices) {
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (value.compare(choices[i], Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return std::nullopt;
+}
+
+// A date format writes a day (D or DD), a month (M or MM) and a year (YY or YYYY) once each,
+// between any marks but letters.
+bool isDateFormat(const QString& format) {
+    QString kinds;
+    qsizetype i = 0;
+    while (i < format.size()) {
+        const QChar c = format[i].toUpper();
+        if (c.isLetter() && c != u'D' && c != u'M' && c != u'Y')
+            return false;
+        if (!c.isLetter()) {
+            ++i;
+            continue;
+        }
+        qsizetype run = 0;
+        while (i < format.size() && format[i].toUpper() == c) {
+            ++run;
+            ++i;
+        }
+        const bool fits = c == u'Y' ? (run == 2 || run == 4) : run <= 2;
+        if (!fits || kinds.contains(c))
+            return false;
+        kinds += c;
+    }
+    return kinds.size() == 3;
+}
+
+// A name written into an IIF field: something, without the tabs and line breaks that end one.
+bool isFieldText(const QString& text) {
+    return !text.trimmed().isEmpty() && !text.contains(u'\t') && !text.contains(u'\n') &&
+           !text.contains(u'\r');
+}
+
+// The names the window would propose for the inputs, in `folder`; a name two inputs share gets
+// "-2", "-3"... from the second on.
+QStringList batchOutputs(const QStringList& inputs, const QString& folder) {
+    QStringList outputs;
+    QSet<QString> taken;
+    for (const QString& input : inputs) {
+        const QString proposed =
+            QFileInfo(IIFParser::proposeOutputFileName(input, false)).completeBaseName();
+        QString name = proposed;
+        for (int copy = 2; taken.contains(name.toCaseFolded()); ++copy)
+            name = proposed + u'-' + QString::number(copy);
+        taken.insert(name.toCaseFolded());
+        outputs.append(QDir(folder).filePath(name + QStringLiteral(".iif")));
+    }
+    return outputs;
+}
+
+// Each input converted on its own. Inputs that give nothing make the run "some skipped";
+// none written, "nothing converted".
+int convertBatch(const QStringList& inputs, const QString& folder,
+                 const ConversionOverrides& overrides) {
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+        printError(folder + QStringLiteral(": cannot make the folder"));
+        return kNothingConverted;
+    }
+    const QStringList outputs = batchOutputs(inputs, folder);
+    int written = 0;
+    bool skipped = false;
+    bool differs = false;
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        const int status = convertQuietly({inputs[i]}, outputs[i], overrides);
+        written += status != kNothingConverted ? 1 : 0;
+        skipped = skipped || status == kNothingConverted || status == kSomeInputsSkipped;
+        differs = differs || status == kStatementDiffers;
+    }
+    if (written == 0)
+        return kNothingConverted;
+    if (skipped)
+        return kSomeInputsSkipped;
+    return differs ? kStatementDiffers : kSuccess;
+}
+
 } // namespace
 
 bool isQuietConversion(const QStringList& positional) {
@@ -344,30 +487,43 @@ int run(const QStringList& arguments) {
     QStringList positional;
     Options options;
     bool includeConverted = false;
+    bool noRules = false;
     const std::pair<QStringView, QString*> valueOptions[] = {
         {u"--dump-elements", &options.dumpElements},
         {u"--overlay", &options.overlay},
         {u"--pdf-engine", &options.pdfEngine},
         {u"--trace", &options.traceFile},
         {u"--year", &options.year},
+        {u"--output-dir", &options.outputDir},
+        {u"--target", &options.target},
+        {u"--account", &options.account},
+        {u"--input-dates", &options.inputDates},
+        {u"--iif-date-format", &options.iifDateFormat},
+        {u"--expense-category", &options.expenseCategory},
+        {u"--income-category", &options.incomeCategory},
+    };
+    const std::pair<QStringView, bool*> flags[] = {
+        {u"--include-converted", &includeConverted},
+        {u"--no-rules", &noRules},
     };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        bool tookValue = false;
-        for (const auto& [name, value] : valueOptions) {
-            if (argument != name)
-                continue;
+        const auto valueOption =
+            std::find_if(std::begin(valueOptions), std::end(valueOptions),
+                         [&](const auto& option) { return argument == option.first; });
+        if (valueOption != std::end(valueOptions)) {
             if (i + 1 >= arguments.size()) {
                 printError(QStringLiteral("%1 needs a value (see kelvrik --help)").arg(argument));
                 return kUsageError;
             }
-            *value = arguments[++i];
-            tookValue = true;
-        }
-        if (tookValue)
+            *valueOption->second = arguments[++i];
             continue;
-        if (argument == u"--include-converted") {
-            includeConverted = true;
+        }
+        const auto flag = std::find_if(std::begin(flags), std::end(flags), [&](const auto& option) {
+            return argument == option.first;
+        });
+        if (flag != std::end(flags)) {
+            *flag->second = true;
             continue;
         }
         if (argument == u"--help" || argument == u"-h") {
@@ -391,10 +547,6 @@ int run(const QStringList& arguments) {
                 .arg(options.pdfEngine, PDFEngine::libraryNames().join(QStringLiteral(" or "))));
         return kUsageError;
     }
-    if (!options.traceFile.isEmpty() && !attachTrace(options.traceFile)) {
-        printError(options.traceFile + QStringLiteral(": cannot write the trace file"));
-        return kUsageError;
-    }
     ConversionOverrides overrides;
     if (!options.year.isEmpty()) {
         bool isNumber = false;
@@ -404,12 +556,62 @@ int run(const QStringList& arguments) {
             return kUsageError;
         }
     }
+    if (!options.target.isEmpty()) {
+        overrides.target = choiceNamed(options.target, SettingsKeys::IIFTargets);
+        if (!overrides.target) {
+            printError(QStringLiteral("--target needs transactions, bills or donations"));
+            return kUsageError;
+        }
+    }
+    if (!options.inputDates.isEmpty()) {
+        const std::optional<int> order =
+            choiceNamed(options.inputDates, SettingsKeys::InputDateFormats);
+        if (!order) {
+            printError(QStringLiteral("--input-dates needs M/D/Y, D/M/Y or Y/M/D"));
+            return kUsageError;
+        }
+        overrides.inputDates = SettingsKeys::InputDateFormats[std::size_t(*order)].toString();
+    }
+    if (!options.iifDateFormat.isEmpty() && !isDateFormat(options.iifDateFormat)) {
+        printError(QStringLiteral("--iif-date-format needs a day, a month and a year, such as "
+                                  "MM/DD/YYYY"));
+        return kUsageError;
+    }
+    const std::pair<const char*, const QString*> names[] = {
+        {"--account", &options.account},
+        {"--expense-category", &options.expenseCategory},
+        {"--income-category", &options.incomeCategory},
+    };
+    for (const auto& [name, value] : names) {
+        if (!value->isNull() && !isFieldText(*value)) {
+            printError(QStringLiteral("%1 needs a name without tabs or line breaks")
+                           .arg(QLatin1String(name)));
+            return kUsageError;
+        }
+    }
+    if (!options.traceFile.isEmpty() && !attachTrace(options.traceFile)) {
+        printError(options.traceFile + QStringLiteral(": cannot write the trace file"));
+        return kUsageError;
+    }
     if (!options.pdfEngine.isEmpty())
         overrides.pdfLibrary = engine;
     overrides.overlayFolder = options.overlay;
     overrides.includeConverted = includeConverted;
+    overrides.noRules = noRules;
+    overrides.account = options.account.trimmed();
+    overrides.iifDateFormat = options.iifDateFormat;
+    overrides.expenseCategory = options.expenseCategory.trimmed();
+    overrides.incomeCategory = options.incomeCategory.trimmed();
     if (!options.dumpElements.isEmpty())
         return dumpPdfElements(options.dumpElements, *engine);
+    if (!options.outputDir.isNull()) {
+        if (positional.isEmpty() || options.outputDir.isEmpty()) {
+            printError(QStringLiteral("--output-dir needs a folder and the input files (see "
+                                      "kelvrik --help)"));
+            return kUsageError;
+        }
+        return convertBatch(positional, options.outputDir, overrides);
+    }
     if (!isQuietConversion(positional)) {
         printError(QStringLiteral("give the input files and, last, an output file ending in "
                                   "\".iif\" (see kelvrik --help)"));

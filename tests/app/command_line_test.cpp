@@ -685,6 +685,172 @@ TEST_F(KelvrikRun, AProtectedPdfWithoutATerminalIsSkippedWithTheReason) {
         << result.err.toStdString();
 }
 
+// Options that override the settings for one run: what each changes in the file written, with
+// and without settings that say otherwise.
+struct OverrideRow {
+    const char* name;
+    const char* settings; // nullptr: none
+    QStringList arguments;
+    QStringList present;
+    QStringList absent;
+};
+
+class SettingOverride : public KelvrikRun, public testing::WithParamInterface<OverrideRow> {};
+
+TEST_P(SettingOverride, ChangesThisRunOnly) {
+    const OverrideRow& row = GetParam();
+    if (row.settings)
+        presetSettings(QString::fromUtf8(row.settings));
+    const QString output = path(QStringLiteral("out.iif"));
+    const RunResult result =
+        run(QStringList(row.arguments) << kCliData + QStringLiteral("savings.ofx") << output);
+    ASSERT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    const QString written = QString::fromLatin1(readAll(output));
+    for (const QString& text : row.present)
+        EXPECT_TRUE(written.contains(text)) << text.toStdString() << "\n" << written.toStdString();
+    for (const QString& text : row.absent)
+        EXPECT_FALSE(written.contains(text)) << text.toStdString() << "\n" << written.toStdString();
+
+    // The settings are as they were: a run without the options writes what they say.
+    if (row.settings) {
+        const QString again = path(QStringLiteral("again.iif"));
+        ASSERT_EQ(run({kCliData + QStringLiteral("savings.ofx"), again}).exitCode,
+                  CommandLine::kSuccess);
+        EXPECT_EQ(readAll(again), readAll(kCliData + QStringLiteral("savings-bills.expected.iif")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SettingOverride,
+    testing::Values(OverrideRow{"TargetBills", nullptr, {"--target", "bills"}, {"\"BILL\""}, {}},
+                    OverrideRow{"TargetOverSettings",
+                                "savings-bills.ini",
+                                {"--target", "Transactions"},
+                                {"\"GENERAL LEDGER\""},
+                                {"\"BILL\""}},
+                    OverrideRow{"AccountName",
+                                "savings-bills.ini",
+                                {"--account", "Farmers Savings"},
+                                {"TRNS\t\"04/02/2018\"\t\"BILL\"\t\"Farmers Savings\""},
+                                {"\"Checking\""}},
+                    OverrideRow{"IIFDateFormat",
+                                nullptr,
+                                {"--iif-date-format", "YYYY-MM-DD"},
+                                {"\"2018-04-02\""},
+                                {"\"04/02/2018\""}},
+                    OverrideRow{"Categories",
+                                nullptr,
+                                {"--expense-category", "Auto:Fuel", "--income-category", "Sales"},
+                                {"SPL\t\"04/02/2018\"\t\"GENERAL LEDGER\"\t\"Auto:Fuel\""},
+                                {"\"Expenses\""}},
+                    OverrideRow{"NoRules",
+                                "savings-bills.ini",
+                                {"--no-rules"},
+                                {"\"BILL\"", "\"SHELL 0042\""},
+                                {"\"Shell\"", "Utilities:Water"}}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+// A date both orders can read is read in the order given.
+TEST_F(KelvrikRun, InputDatesOrderReadsAnAmbiguousDate) {
+    const QString input = path(QStringLiteral("april.qif"));
+    {
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("!Type:Bank\nD03/04/18\nT-12.50\nPCORNER SHOP\n^\n");
+    }
+    const QString byDay = path(QStringLiteral("day.iif"));
+    const QString byMonth = path(QStringLiteral("month.iif"));
+    ASSERT_EQ(
+        run({QStringLiteral("--input-dates"), QStringLiteral("d/m/y"), input, byDay}).exitCode,
+        CommandLine::kSuccess);
+    ASSERT_EQ(run({input, byMonth}).exitCode, CommandLine::kSuccess);
+    EXPECT_TRUE(readAll(byDay).contains("\"04/03/2018\"")) << readAll(byDay).constData();
+    EXPECT_TRUE(readAll(byMonth).contains("\"03/04/2018\"")) << readAll(byMonth).constData();
+}
+
+// The batch form: one file per input, named after it, in the folder given.
+class BatchConversion : public KelvrikRun {
+protected:
+    QString outputFolder() const { return path(QStringLiteral("out")); }
+    QString output(const char* name) const {
+        return outputFolder() + u'/' + QString::fromUtf8(name);
+    }
+};
+
+TEST_F(BatchConversion, WritesOneFilePerInputNamedAfterIt) {
+    // A second input of the same name, from another folder, gets a name of its own.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("other"))));
+    const QString sameName = path(QStringLiteral("other/checking.qif"));
+    ASSERT_TRUE(QFile::copy(kCliData + QStringLiteral("household.qif"), sameName));
+    // A file already in the folder is replaced.
+    ASSERT_TRUE(QDir().mkpath(outputFolder()));
+    {
+        QFile old(output("card.iif"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+
+    const RunResult result = run({QStringLiteral("--output-dir"), outputFolder(),
+                                  kCliData + QStringLiteral("checking.qfx"),
+                                  kCliData + QStringLiteral("card.qbo"), sameName});
+    ASSERT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    EXPECT_EQ(QDir(outputFolder()).entryList(QDir::Files),
+              QStringList({QStringLiteral("card.iif"), QStringLiteral("checking-2.iif"),
+                           QStringLiteral("checking.iif")}));
+    EXPECT_EQ(readAll(output("checking.iif")),
+              readAll(kCliData + QStringLiteral("checking.expected.iif")));
+    EXPECT_EQ(readAll(output("card.iif")), readAll(kCliData + QStringLiteral("card.expected.iif")));
+    EXPECT_EQ(readAll(output("checking-2.iif")),
+              readAll(kCliData + QStringLiteral("household.expected.iif")));
+    EXPECT_EQ(result.out.count(u'\n'), 3) << result.out.toStdString();
+}
+
+struct BatchStatusRow {
+    const char* name;
+    QStringList inputs; // in the test data; others do not exist
+    int exitCode;
+    QStringList written;
+};
+
+class BatchStatus : public BatchConversion, public testing::WithParamInterface<BatchStatusRow> {};
+
+TEST_P(BatchStatus, SaysWhatWasWritten) {
+    const BatchStatusRow& row = GetParam();
+    QStringList arguments{QStringLiteral("--output-dir"), outputFolder()};
+    for (const QString& input : row.inputs)
+        arguments << kCliData + input;
+    const RunResult result = run(arguments);
+    EXPECT_EQ(result.exitCode, row.exitCode) << result.err.toStdString();
+    EXPECT_EQ(QDir(outputFolder()).entryList(QDir::Files), row.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BatchStatus,
+                         testing::Values(BatchStatusRow{"AllConverted",
+                                                        {"household.qif", "savings.ofx"},
+                                                        CommandLine::kSuccess,
+                                                        {"household.iif", "savings.iif"}},
+                                         BatchStatusRow{"OneMissing",
+                                                        {"missing.qfx", "savings.ofx"},
+                                                        CommandLine::kSomeInputsSkipped,
+                                                        {"savings.iif"}},
+                                         BatchStatusRow{"NoneConverted",
+                                                        {"missing.qfx", "savings-bills.ini"},
+                                                        CommandLine::kNothingConverted,
+                                                        {}}),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+TEST_F(BatchConversion, AFolderThatCannotBeMadeConvertsNothing) {
+    {
+        QFile file(outputFolder());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const RunResult result = run(
+        {QStringLiteral("--output-dir"), outputFolder(), kCliData + QStringLiteral("savings.ofx")});
+    EXPECT_EQ(result.exitCode, CommandLine::kNothingConverted);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("cannot make the folder")))
+        << result.err.toStdString();
+}
+
 struct UsageRow {
     const char* name;
     QStringList arguments;
@@ -712,11 +878,37 @@ TEST_P(Usage, AnswersWithoutConverting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, Usage,
-    testing::Values(UsageRow{"Help", {"--help"}, CommandLine::kSuccess, "Usage: kelvrik"},
-                    UsageRow{"Version", {"--version"}, CommandLine::kSuccess, "Kelvrik "},
-                    UsageRow{"NoArguments", {}, CommandLine::kUsageError, ""},
-                    UsageRow{"NoIIFOutput", {"a.qfx", "b.qfx"}, CommandLine::kUsageError, ""},
-                    UsageRow{"UnknownOption", {"--frobnicate"}, CommandLine::kUsageError, ""}),
+    testing::Values(
+        UsageRow{"Help", {"--help"}, CommandLine::kSuccess, "Usage: kelvrik"},
+        UsageRow{"Version", {"--version"}, CommandLine::kSuccess, "Kelvrik "},
+        UsageRow{"NoArguments", {}, CommandLine::kUsageError, ""},
+        UsageRow{"NoIIFOutput", {"a.qfx", "b.qfx"}, CommandLine::kUsageError, ""},
+        UsageRow{"UnknownOption", {"--frobnicate"}, CommandLine::kUsageError, ""},
+        UsageRow{"OptionWithoutItsValue", {"--target"}, CommandLine::kUsageError, ""},
+        UsageRow{"UnknownTarget",
+                 {"--target", "receipts", "a.qfx", "o.iif"},
+                 CommandLine::kUsageError,
+                 ""},
+        UsageRow{"DateOrderWithoutSlashes",
+                 {"--input-dates", "DMY", "a.qfx", "o.iif"},
+                 CommandLine::kUsageError,
+                 ""},
+        UsageRow{"IIFDateFormatWithoutAYear",
+                 {"--iif-date-format", "MM/DD", "a.qfx", "o.iif"},
+                 CommandLine::kUsageError,
+                 ""},
+        UsageRow{"IIFDateFormatWithAStrayLetter",
+                 {"--iif-date-format", "MM/DD/YYYY X", "a.qfx", "o.iif"},
+                 CommandLine::kUsageError,
+                 ""},
+        UsageRow{
+            "EmptyAccountName", {"--account", " ", "a.qfx", "o.iif"}, CommandLine::kUsageError, ""},
+        UsageRow{"CategoryWithATab",
+                 {"--expense-category", "Car\tFuel", "a.qfx", "o.iif"},
+                 CommandLine::kUsageError,
+                 ""},
+        UsageRow{
+            "OutputFolderWithoutInputs", {"--output-dir", "out"}, CommandLine::kUsageError, ""}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 } // namespace
