@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "conversion_session.h"
+#include "conversion_context.h"
 #include "date_helper.h"
 #include "day_number.h"
 #include "diagnostic_trace.h"
@@ -11,6 +11,7 @@
 #include "parsed_transaction.h"
 #include "pdf_extractor.h"
 #include "platform.h"
+#include "quiet_conversion.h"
 #include "settings_keys.h"
 #include "sqlite_history.h"
 #include "statement_pictures.h"
@@ -24,10 +25,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <unistd.h>
@@ -35,9 +38,6 @@
 namespace CommandLine {
 
 namespace {
-
-constexpr qint64 kProgressFileSize = 4 * 1024 * 1024;
-constexpr qint64 kProgressInterval = 200; // milliseconds
 
 const char kUsage[] =
     "Usage: kelvrik [OPTION]... [INPUT... OUTPUT.iif]\n"
@@ -95,247 +95,6 @@ const char kUsage[] =
     "3 written, but some inputs were skipped, 4 written, but a statement does not balance.\n"
     "With --output-dir: the worst status of the inputs (1 only when none was written).\n";
 
-void printOut(const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
-}
-
-void printError(const QString& text) {
-    std::fputs((QStringLiteral("kelvrik: ") + text + u'\n').toLocal8Bit().constData(), stderr);
-}
-
-// A progress line on the terminal while a large file is read; nothing when stderr is no
-// terminal.
-class ProgressLine {
-public:
-    void start(const QString& fileName) {
-        m_active = isatty(fileno(stderr)) && QFileInfo(fileName).size() > kProgressFileSize;
-        m_name = QFileInfo(fileName).fileName();
-        m_timer.start();
-    }
-    void update(int loadMode, int progress) {
-        if (!m_active || loadMode != 1 || m_timer.elapsed() < kProgressInterval)
-            return;
-        m_timer.restart();
-        std::fputs(QStringLiteral("\rReading %1: %2 transactions")
-                       .arg(m_name)
-                       .arg(progress)
-                       .toLocal8Bit()
-                       .constData(),
-                   stderr);
-        m_shown = true;
-    }
-    void finish() {
-        if (m_shown)
-            std::fputs("\r\033[K", stderr);
-        m_active = m_shown = false;
-    }
-
-private:
-    bool m_active = false;
-    bool m_shown = false;
-    QString m_name;
-    QElapsedTimer m_timer;
-};
-
-// The options a quiet conversion takes from the settings; the window-only keys stay unread.
-void readOptions(const Storage& store, ConversionOptions& options, IIFOutputOptions& output) {
-    using namespace SettingsKeys;
-    options.duplicatePayeeMemo = store.readBoolean(PayeeMemoDuplicate, PayeeMemoDuplicateDefault);
-    options.switchPayeeMemo =
-        store.readBoolean(SwitchPayeeDescription, SwitchPayeeDescriptionDefault);
-    const QString dateOrder = store.readString(InputDateFormat, InputDateFormatDefault.toString());
-    options.inputDateFormat = InputDateFormats[choiceIndex(dateOrder, InputDateFormats)].toString();
-    options.payeeMapping = store.readStringList(PayeeMapping);
-    options.payeeCategoryMapping = store.readStringList(PayeeCategoryMapping);
-    options.categoryMapping = store.readStringList(CategoryMapping);
-    // A stored engine name that is no longer offered selects the first engine.
-    const qsizetype pdfLibrary =
-        PDFEngine::libraryNames().indexOf(store.readString(PDFLib, QString()));
-    options.pdfLibrary = static_cast<int>(std::max<qsizetype>(pdfLibrary, 0));
-    const QString target = store.readString(IIFTarget, IIFTargetDefault.toString());
-    output.target = static_cast<int>(choiceIndex(target, IIFTargets));
-}
-
-const PasswordCallback kTerminalPassword = [] {
-    return askPasswordOnTerminal(QStringLiteral("PDF Password:"));
-};
-
-bool isStatementExtension(const QString& fileName) {
-    static const QStringList known{QStringLiteral("PDF"), QStringLiteral("QBO"),
-                                   QStringLiteral("QIF"), QStringLiteral("OFX"),
-                                   QStringLiteral("QFX"), QStringLiteral("JSON")};
-    return known.contains(QFileInfo(fileName).suffix().toUpper());
-}
-
-// Loads one input; false (with a message) when it gave nothing.
-// `messages` counts the messages the session has shown so far.
-bool loadInput(ConversionSession& session, const QString& input, ProgressLine& progress,
-               const int& messages) {
-    const QFileInfo info(input);
-    if (!info.exists()) {
-        printError(input + QStringLiteral(": no such file"));
-        return false;
-    }
-    if (!info.isFile()) {
-        printError(input + QStringLiteral(": not a file"));
-        return false;
-    }
-    if (!isStatementExtension(input)) {
-        printError(input + QStringLiteral(": not a statement file (PDF, QBO, QFX, OFX or QIF)"));
-        return false;
-    }
-    if (!info.isReadable()) {
-        printError(input + QStringLiteral(": cannot read the file"));
-        return false;
-    }
-    progress.start(input);
-    const int messagesBefore = messages;
-    const int added = session.loadInputFile(input);
-    progress.finish();
-    // A reader that explained itself needs no second line.
-    if (added == 0 && messages == messagesBefore) {
-        printError(input + QStringLiteral(": no transactions found"));
-        return false;
-    }
-    return true;
-}
-
-// What the command line sets beside the settings, for this run only.
-struct ConversionOverrides {
-    std::optional<int> pdfLibrary;
-    int year = 0;
-    std::optional<int> target;
-    QString account;
-    QString inputDates;
-    QString iifDateFormat;
-    QString expenseCategory;
-    QString incomeCategory;
-    bool noRules = false;
-    // Where the pages of each PDF statement go, drawn with the reader's boxes.
-    QString overlayFolder;
-    // Transactions converted before are written again.
-    bool includeConverted = false;
-};
-
-int convertQuietly(const QStringList& inputs, const QString& output,
-                   const ConversionOverrides& overrides) {
-    setupStorage();
-    Storage& store = productStore();
-    ConversionSession session;
-    IIFOutputOptions outputOptions;
-    readOptions(store, session.options(), outputOptions);
-    noteFirstRun(store, versionText(Platform::programFolder()));
-    if (overrides.pdfLibrary)
-        session.options().pdfLibrary = *overrides.pdfLibrary;
-    if (overrides.target)
-        outputOptions.target = *overrides.target;
-    if (!overrides.inputDates.isEmpty())
-        session.options().inputDateFormat = overrides.inputDates;
-    if (!overrides.iifDateFormat.isEmpty())
-        outputOptions.dateFormat = overrides.iifDateFormat;
-    if (!overrides.expenseCategory.isEmpty())
-        outputOptions.expensesAccount = overrides.expenseCategory;
-    if (!overrides.incomeCategory.isEmpty())
-        outputOptions.incomeAccount = overrides.incomeCategory;
-    if (overrides.noRules) {
-        session.options().payeeMapping.clear();
-        session.options().payeeCategoryMapping.clear();
-        session.options().categoryMapping.clear();
-    }
-    if (overrides.year > 0) {
-        // As the window's year field does.
-        DateHelper::setCurrentYear(overrides.year);
-        DateHelper::setDefaultYear(overrides.year);
-        session.options().year = overrides.year;
-    }
-
-    // What was converted before, unless the settings turn the history off.
-    std::unique_ptr<SqliteHistory> history;
-    if (store.readBoolean(SettingsKeys::History, SettingsKeys::HistoryDefault)) {
-        QString notice;
-        history = SqliteHistory::open(SqliteHistory::defaultPath(), notice);
-        if (!notice.isEmpty())
-            printError(notice);
-        session.setHistory(history.get());
-    }
-
-    ProgressLine progress;
-    session.setPasswordCallback(kTerminalPassword);
-    int messages = 0;
-    session.setMessageCallback([&progress, &messages](const QString& text) {
-        progress.finish();
-        ++messages;
-        printError(text);
-    });
-    session.setProgressCallback(
-        [&progress](int mode, int position) { progress.update(mode, position); });
-
-    int skipped = 0;
-    for (const QString& input : inputs) {
-        if (!loadInput(session, input, progress, messages))
-            ++skipped;
-    }
-    if (session.transactions().isEmpty()) {
-        printError(QStringLiteral("nothing to convert; %1 was not written").arg(output));
-        return kNothingConverted;
-    }
-    if (!overrides.account.isEmpty()) {
-        for (ParsedAccount* account : session.mappedAccounts())
-            account->setTargetAccountName(overrides.account);
-    }
-    // Every loaded transaction starts checked, but those converted before (or loaded twice).
-    const ConversionSession::Repeats repeats = session.findConverted();
-    const bool leaveOut = repeats.total() > 0 && !overrides.includeConverted;
-    const QList<ParsedTransaction*> checked = ConversionSession::prepareTransactionList(
-        session.transactions(), [leaveOut](const ParsedTransaction* t) {
-            return !leaveOut || t->convertedNote().isEmpty();
-        });
-    QStringList left;
-    if (leaveOut && repeats.convertedBefore > 0)
-        left
-            << QStringLiteral("%1 transactions were converted before").arg(repeats.convertedBefore);
-    if (leaveOut && repeats.alsoLoaded > 0)
-        left << QStringLiteral("%1 are also in another input").arg(repeats.alsoLoaded);
-    if (checked.isEmpty()) {
-        printError(left.join(QStringLiteral(", ")) +
-                   QStringLiteral("; %1 was not written (--include-converted writes them again)")
-                       .arg(output));
-        return kNothingConverted;
-    }
-    const ConversionSession::Written written = session.writeIIF(output, checked, outputOptions);
-    if (!written.file) {
-        printError(output + QStringLiteral(": Cannot save to this file"));
-        return kNothingConverted;
-    }
-    if (!written.recorded)
-        printError(QStringLiteral("the history of converted transactions could not be updated"));
-    if (leaveOut)
-        printOut(left.join(QStringLiteral(", ")) +
-                 QStringLiteral("; written %1 to %2\n").arg(checked.size()).arg(output));
-    else
-        printOut(QStringLiteral("%1 transactions written to %2\n").arg(checked.size()).arg(output));
-    bool differs = false;
-    for (const ConversionSession::CheckedStatement& statement : session.statementChecks()) {
-        // An OFX family file is only worth a line when it dates rows outside the days it covers.
-        if (statement.bankFile && statement.result.rowsOutsidePeriod == 0)
-            continue;
-        printError(statement.line());
-        differs = differs || statement.result.outcome == StatementCheck::Outcome::Differs;
-    }
-    if (!overrides.overlayFolder.isEmpty()) {
-        for (const ConversionSession::CheckedStatement& statement : session.statementChecks()) {
-            QString error;
-            if (!statement.bankFile &&
-                !StatementPictures::writePictures(statement, overrides.overlayFolder, error))
-                printError(error);
-        }
-    }
-    if (skipped > 0)
-        return kSomeInputsSkipped;
-    return differs ? kStatementDiffers : kSuccess;
-}
-
 // Options that take a value, and what they were given.
 struct Options {
     QString dumpElements;
@@ -352,17 +111,19 @@ struct Options {
     QString incomeCategory;
 };
 
-bool attachTrace(const QString& fileName) {
-    static std::unique_ptr<QFile> traceFile;
-    traceFile = std::make_unique<QFile>(fileName);
-    if (!traceFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    DiagnosticTrace::setSink([file = traceFile.get()](const QString& line) {
+// A sink writing into the file, one line at a time from whichever conversion; nothing when the
+// file cannot be written.
+DiagnosticTrace::Sink traceInto(const QString& fileName) {
+    auto file = std::make_shared<QFile>(fileName);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return {};
+    auto writing = std::make_shared<std::mutex>();
+    return [file, writing](const QString& line) {
+        const std::lock_guard<std::mutex> lock(*writing);
         file->write(line.toUtf8());
         file->write("\n");
         file->flush();
-    });
-    return true;
+    };
 }
 
 std::optional<int> pdfEngineIndex(const QString& name) {
@@ -376,14 +137,17 @@ std::optional<int> pdfEngineIndex(const QString& name) {
     return std::nullopt;
 }
 
-int dumpPdfElements(const QString& fileName, int engine) {
+int dumpPdfElements(const QString& fileName, int engine, const DiagnosticTrace::Sink& trace) {
+    ConversionContext context;
+    context.trace = trace;
+    const ConversionContext::Use use(context);
     if (!QFileInfo(fileName).isFile()) {
         printError(fileName + QStringLiteral(": no such file"));
         return kNothingConverted;
     }
     try {
-        const std::vector<std::unique_ptr<Page>> pages =
-            PDFExtractor(engine).process(fileName, kTerminalPassword);
+        const std::vector<std::unique_ptr<Page>> pages = PDFExtractor(engine).process(
+            fileName, [] { return askPasswordOnTerminal(QStringLiteral("PDF Password:")); });
         const QByteArray dump = dumpElements(fileName, pages);
         std::fwrite(dump.constData(), 1, static_cast<std::size_t>(dump.size()), stdout);
         std::fflush(stdout);
@@ -433,48 +197,6 @@ bool isDateFormat(const QString& format) {
 bool isFieldText(const QString& text) {
     return !text.trimmed().isEmpty() && !text.contains(u'\t') && !text.contains(u'\n') &&
            !text.contains(u'\r');
-}
-
-// The names the window would propose for the inputs, in `folder`; a name two inputs share gets
-// "-2", "-3"... from the second on.
-QStringList batchOutputs(const QStringList& inputs, const QString& folder) {
-    QStringList outputs;
-    QSet<QString> taken;
-    for (const QString& input : inputs) {
-        const QString proposed =
-            QFileInfo(IIFParser::proposeOutputFileName(input, false)).completeBaseName();
-        QString name = proposed;
-        for (int copy = 2; taken.contains(name.toCaseFolded()); ++copy)
-            name = proposed + u'-' + QString::number(copy);
-        taken.insert(name.toCaseFolded());
-        outputs.append(QDir(folder).filePath(name + QStringLiteral(".iif")));
-    }
-    return outputs;
-}
-
-// Each input converted on its own. Inputs that give nothing make the run "some skipped";
-// none written, "nothing converted".
-int convertBatch(const QStringList& inputs, const QString& folder,
-                 const ConversionOverrides& overrides) {
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
-        printError(folder + QStringLiteral(": cannot make the folder"));
-        return kNothingConverted;
-    }
-    const QStringList outputs = batchOutputs(inputs, folder);
-    int written = 0;
-    bool skipped = false;
-    bool differs = false;
-    for (qsizetype i = 0; i < inputs.size(); ++i) {
-        const int status = convertQuietly({inputs[i]}, outputs[i], overrides);
-        written += status != kNothingConverted ? 1 : 0;
-        skipped = skipped || status == kNothingConverted || status == kSomeInputsSkipped;
-        differs = differs || status == kStatementDiffers;
-    }
-    if (written == 0)
-        return kNothingConverted;
-    if (skipped)
-        return kSomeInputsSkipped;
-    return differs ? kStatementDiffers : kSuccess;
 }
 
 } // namespace
@@ -589,7 +311,7 @@ int run(const QStringList& arguments) {
             return kUsageError;
         }
     }
-    if (!options.traceFile.isEmpty() && !attachTrace(options.traceFile)) {
+    if (!options.traceFile.isEmpty() && !(overrides.trace = traceInto(options.traceFile))) {
         printError(options.traceFile + QStringLiteral(": cannot write the trace file"));
         return kUsageError;
     }
@@ -603,14 +325,15 @@ int run(const QStringList& arguments) {
     overrides.expenseCategory = options.expenseCategory.trimmed();
     overrides.incomeCategory = options.incomeCategory.trimmed();
     if (!options.dumpElements.isEmpty())
-        return dumpPdfElements(options.dumpElements, *engine);
+        return dumpPdfElements(options.dumpElements, *engine, overrides.trace);
     if (!options.outputDir.isNull()) {
         if (positional.isEmpty() || options.outputDir.isEmpty()) {
             printError(QStringLiteral("--output-dir needs a folder and the input files (see "
                                       "kelvrik --help)"));
             return kUsageError;
         }
-        return convertBatch(positional, options.outputDir, overrides);
+        return convertBatch(positional, options.outputDir, readQuietSettings(overrides), overrides,
+                            QThread::idealThreadCount());
     }
     if (!isQuietConversion(positional)) {
         printError(QStringLiteral("give the input files and, last, an output file ending in "
@@ -618,7 +341,8 @@ int run(const QStringList& arguments) {
         return kUsageError;
     }
     const QString output = positional.takeLast();
-    return convertQuietly(positional, output, overrides);
+    ConversionReport report(false);
+    return convertQuietly(positional, output, readQuietSettings(overrides), overrides, report);
 }
 
 } // namespace CommandLine

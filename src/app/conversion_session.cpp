@@ -1,5 +1,7 @@
 #include "conversion_session.h"
 
+#include "conversion_context.h"
+
 #include "date_helper.h"
 #include "day_number.h"
 #include "element_dump.h"
@@ -95,6 +97,7 @@ void ConversionSession::addTransaction(ParsedTransaction* transaction) {
 }
 
 void ConversionSession::clear() {
+    const ConversionContext::Use use(m_context);
     // The transactions of the load (and their split parts) are destroyed account by account,
     // so thousands of them go without a search and a date recount for each.
     QHash<ParsedAccount*, QSet<ParsedTransaction*>> byAccount;
@@ -125,6 +128,7 @@ void ConversionSession::clear() {
 }
 
 int ConversionSession::loadInputFile(const QString& fileName) {
+    const ConversionContext::Use use(m_context);
     const qsizetype before = m_transactions.size();
     // The history knows the input by its hash, taken on another thread while the file is read.
     std::future<QString> hashing;
@@ -214,6 +218,7 @@ private:
 };
 
 ConversionSession::Repeats ConversionSession::findConverted() {
+    const ConversionContext::Use use(m_context);
     if (!m_history)
         return {};
     HistoryKeys keys(*this);
@@ -308,6 +313,7 @@ ConversionSession::convertedRecords(const QString& outputFile,
 }
 
 int ConversionSession::forgetConverted() {
+    const ConversionContext::Use use(m_context);
     if (!m_history)
         return 0;
     HistoryKeys keys(*this);
@@ -317,6 +323,7 @@ int ConversionSession::forgetConverted() {
 }
 
 bool ConversionSession::loadFile(const QString& fileName) {
+    const ConversionContext::Use use(m_context);
     if (!QFileInfo::exists(fileName))
         message(kRenameMessage);
     std::optional<QStringList> lines = TextLines::readFile(fileName);
@@ -331,6 +338,7 @@ bool ConversionSession::loadFile(const QString& fileName) {
 // A statement's year comes from the year set by the user, its own text or the clock, never from
 // the statement read before it.
 void ConversionSession::prepareStatementYear() const {
+    const ConversionContext::Use use(m_context);
     if (m_options.year > 0)
         DateHelper::setCurrentYear(m_options.year);
     DateHelper::setDefaultYear(m_options.year > 0 ? m_options.year : DateHelper::currentYear());
@@ -367,6 +375,7 @@ ConversionSession::CheckedStatement checkedPdf(const QString& fileName,
 // A statement that does not balance with the chosen engine is read again with the other one;
 // the other reading is kept only when it balances.
 void ConversionSession::parsePDFFile(const QString& fileName, bool clearBeforeParse) {
+    const ConversionContext::Use use(m_context);
     prepareStatementYear();
     DateHelper::setPreferredDateFormat(m_options.inputDateFormat);
     std::optional<QString> password;
@@ -415,6 +424,7 @@ void ConversionSession::parsePDFFile(const QString& fileName, bool clearBeforePa
 }
 
 void ConversionSession::loadElementDump(const QString& fileName) {
+    const ConversionContext::Use use(m_context);
     std::optional<std::vector<std::unique_ptr<Page>>> pages;
     if (const std::optional<QByteArray> bytes = TextLines::readBytes(fileName))
         pages = readElementDump(*bytes);
@@ -436,6 +446,7 @@ void ConversionSession::loadElementDump(const QString& fileName) {
 }
 
 int ConversionSession::parseStatementLines(const QStringList& lines, const QString& fileName) {
+    const ConversionContext::Use use(m_context);
     const QString extension = upperExtension(fileName);
     const LoadCallback load = [this](int mode, int progress) {
         return reportProgress(mode, progress);
@@ -462,6 +473,7 @@ int ConversionSession::parseStatementLines(const QStringList& lines, const QStri
 // account's closing balance is kept for the check lines. Nothing else is checked.
 void ConversionSession::noteBankFilePeriods(const QList<ParsedTransaction*>& loaded,
                                             const QString& fileName) {
+    const ConversionContext::Use use(m_context);
     QList<ParsedAccount*> accounts;
     for (ParsedTransaction* t : loaded) {
         ParsedAccount* account = t->account();
@@ -522,6 +534,7 @@ void ConversionSession::rescanDatesIfNeeded() {
 }
 
 void ConversionSession::setYear(int year) {
+    const ConversionContext::Use use(m_context);
     m_options.year = year;
     DateHelper::setCurrentYear(year);
     for (ParsedTransaction* transaction : std::as_const(m_transactions)) {
@@ -548,10 +561,12 @@ struct ConversionSession::CompiledRules {
 };
 
 void ConversionSession::fillTransaction(ParsedTransaction& t) const {
+    const ConversionContext::Use use(m_context);
     fillTransaction(t, CompiledRules(m_options));
 }
 
 void ConversionSession::fillTransaction(ParsedTransaction& t, const CompiledRules& rules) const {
+    const ConversionContext::Use use(m_context);
     QString memo = t.rawMemo();
     QString name = t.rawName();
     if (m_options.switchPayeeMemo)
@@ -581,12 +596,14 @@ void ConversionSession::fillTransaction(ParsedTransaction& t, const CompiledRule
 }
 
 void ConversionSession::fillAllTransactions() {
+    const ConversionContext::Use use(m_context);
     const CompiledRules rules(m_options);
     for (ParsedTransaction* transaction : std::as_const(m_transactions))
         fillTransaction(*transaction, rules);
 }
 
 void ConversionSession::fillPayeeCategoryMapping() {
+    const ConversionContext::Use use(m_context);
     MappingRules::mappingCleanup(m_options.categoryMapping);
     MappingRules::mappingCleanup(m_options.payeeCategoryMapping);
     MappingRules::mappingCleanup(m_options.payeeMapping);
@@ -605,6 +622,7 @@ void ConversionSession::fillPayeeCategoryMapping() {
 }
 
 void ConversionSession::updateAccountMapping() {
+    const ConversionContext::Use use(m_context);
     QHash<QString, ParsedAccount*> representatives;
     QList<ParsedAccount*> order;
     for (ParsedTransaction* transaction : std::as_const(m_transactions)) {
@@ -673,6 +691,7 @@ QString ConversionSession::rememberedAccountName(const QString& key) const {
 // An account with a number is remembered under it; until a name is kept for the number, the
 // name kept for its place in the panel is offered.
 void ConversionSession::addAccountMapping(ParsedAccount* account) {
+    const ConversionContext::Use use(m_context);
     if (!account || m_mappedAccounts.contains(account))
         return;
     const int index = static_cast<int>(m_mappedAccounts.size());
@@ -687,6 +706,7 @@ void ConversionSession::addAccountMapping(ParsedAccount* account) {
 }
 
 void ConversionSession::mappingAccountChange(int index, const QString& name) {
+    const ConversionContext::Use use(m_context);
     ParsedAccount* account = m_mappedAccounts.value(index);
     if (!account)
         return;
@@ -726,6 +746,7 @@ QList<ParsedTransaction*> ConversionSession::prepareTransactionList(
 ConversionSession::Written ConversionSession::writeIIF(const QString& fileName,
                                                        const QList<ParsedTransaction*>& checked,
                                                        const IIFOutputOptions& output) {
+    const ConversionContext::Use use(m_context);
     IIFParser::Settings& settings = IIFParser::settings();
     settings.expensesAccount = output.expensesAccount;
     settings.incomeAccount = output.incomeAccount;
@@ -734,6 +755,7 @@ ConversionSession::Written ConversionSession::writeIIF(const QString& fileName,
     // The file is written on another thread while the history takes the rows here, in a
     // transaction kept only once the file is in place: a failed write records nothing.
     auto writing = std::async(m_history ? std::launch::async : std::launch::deferred, [&] {
+        const ConversionContext::Use writer(m_context);
         return IIFParser::saveIIFFile(fileName, checked, output.target);
     });
     std::unique_ptr<ConversionHistory::Pending> pending;

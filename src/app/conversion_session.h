@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion_context.h"
 #include "conversion_history.h"
 #include "statement_check.h"
 #include "statement_marks.h"
@@ -62,6 +63,8 @@ public:
     ConversionSession& operator=(const ConversionSession&) = delete;
 
     ConversionOptions& options() { return m_options; }
+    // The conversion's own context (its trace sink is set here).
+    ConversionContext& context() { return m_context; }
     const ConversionOptions& options() const { return m_options; }
     void setMessageCallback(MessageCallback callback) { m_message = std::move(callback); }
     void setProgressCallback(ProgressCallback callback) { m_progress = std::move(callback); }
@@ -189,6 +192,10 @@ private:
     void message(const QString& text) const;
 
     ConversionOptions m_options;
+    // What the conversion learns and makes while it reads and writes (dates, the statement's
+    // bank, accounts, trace): installed on the calling thread by every call that reads or
+    // writes, also by calls that leave the session's own members alone.
+    mutable ConversionContext m_context;
     ConversionHistory* m_history = nullptr;
     // The inputs of the load in order, and the input each transaction came from.
     struct LoadedInput {

@@ -1,28 +1,14 @@
 #include "account_registry.h"
 
+#include "conversion_context.h"
 #include "parsed_account.h"
 
-namespace {
-
-constinit QList<ParsedAccount*> g_accounts;
-
-// Declared after the list so that it is destroyed first, while the list is still there.
-struct DestroyAccountsAtExit {
-    DestroyAccountsAtExit() = default;
-    DestroyAccountsAtExit(const DestroyAccountsAtExit&) = delete;
-    DestroyAccountsAtExit& operator=(const DestroyAccountsAtExit&) = delete;
-    ~DestroyAccountsAtExit() { AccountRegistry::destroyAll(); }
-};
-constinit DestroyAccountsAtExit g_destroyAccountsAtExit;
-
-} // namespace
-
 const QList<ParsedAccount*>& AccountRegistry::accounts() {
-    return g_accounts;
+    return ConversionContext::current().accounts;
 }
 
 ParsedAccount* AccountRegistry::findByLabel(const QString& label) {
-    for (ParsedAccount* account : std::as_const(g_accounts)) {
+    for (ParsedAccount* account : std::as_const(ConversionContext::current().accounts)) {
         if (account->accountLabel() == label)
             return account;
     }
@@ -30,17 +16,20 @@ ParsedAccount* AccountRegistry::findByLabel(const QString& label) {
 }
 
 void AccountRegistry::destroyAll() {
+    QList<ParsedAccount*>& accounts = ConversionContext::current().accounts;
     // Each account takes itself out of the list while it is destroyed.
-    while (!g_accounts.isEmpty())
-        ParsedAccount::destroy(g_accounts.last());
+    while (!accounts.isEmpty())
+        ParsedAccount::destroy(accounts.last());
 }
 
-void AccountRegistry::add(ParsedAccount* account) {
-    g_accounts.append(account);
+QList<ParsedAccount*>* AccountRegistry::add(ParsedAccount* account) {
+    QList<ParsedAccount*>& accounts = ConversionContext::current().accounts;
+    accounts.append(account);
+    return &accounts;
 }
 
-void AccountRegistry::remove(ParsedAccount* account) {
-    const qsizetype index = g_accounts.lastIndexOf(account);
+void AccountRegistry::remove(ParsedAccount* account, QList<ParsedAccount*>& list) {
+    const qsizetype index = list.lastIndexOf(account);
     if (index >= 0)
-        g_accounts.removeAt(index);
+        list.removeAt(index);
 }

@@ -1,5 +1,7 @@
 #include "diagnostic_trace.h"
 
+#include "conversion_context.h"
+
 #include <QTime>
 
 #include <utility>
@@ -9,8 +11,7 @@ namespace DiagnosticTrace {
 namespace {
 
 Sink& currentSink() {
-    static Sink sink;
-    return sink;
+    return ConversionContext::current().trace;
 }
 
 } // namespace

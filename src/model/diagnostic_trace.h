@@ -4,8 +4,9 @@
 
 #include <functional>
 
-// An optional, program-wide sink for diagnostic lines. Nothing is attached by default, and then
-// write() does nothing; callers that build long messages ask isActive() first. Main thread only.
+// An optional sink for diagnostic lines, the current conversion's (see ConversionContext).
+// Nothing is attached by default, and then write() does nothing; callers that build long
+// messages ask isActive() first.
 namespace DiagnosticTrace {
 
 using Sink = std::function<void(const QString&)>;

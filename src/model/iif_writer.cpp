@@ -1,5 +1,7 @@
 #include "iif_writer.h"
 
+#include "conversion_context.h"
+
 #include "atomic_file.h"
 #include "code_page.h"
 #include "date_pattern.h"
@@ -169,8 +171,7 @@ QString withoutLineBreaks(QString field) {
 } // namespace
 
 Settings& settings() {
-    static Settings current;
-    return current;
+    return ConversionContext::current().iif;
 }
 
 QStringList getIIFTargets() {

@@ -51,7 +51,7 @@ void ParsedAccount::destroy(ParsedAccount* account) {
 }
 
 ParsedAccount::ParsedAccount(const QString& fileName) : m_fileName(fileName) {
-    AccountRegistry::add(this);
+    m_registry = AccountRegistry::add(this);
     m_listID = QStringLiteral("A%1-%2").arg(AccountRegistry::count()).arg(tickCountMilliseconds());
 }
 
@@ -63,7 +63,7 @@ ParsedAccount::~ParsedAccount() {
         transaction->m_account = nullptr;
         ParsedTransaction::destroy(transaction);
     }
-    AccountRegistry::remove(this);
+    AccountRegistry::remove(this, *m_registry);
     for (const DestroyListener& listener : std::as_const(m_notifiers)) {
         if (listener)
             listener(this);

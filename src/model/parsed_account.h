@@ -13,8 +13,8 @@ class ParsedTransaction;
 //
 // Ownership. Accounts and transactions are plain heap objects whose lifetimes follow these
 // rules, which is why create()/destroy() use new/delete directly instead of smart pointers:
-// - every account ever created stays in AccountRegistry until it is destroyed; the registry
-//   destroys the accounts still in it, last first, when the program ends;
+// - every account ever created stays in its conversion's AccountRegistry until it is destroyed;
+//   the conversion's context destroys the accounts still in it, last first, when it ends;
 // - an account destroys the transactions still in its list, last first, when it is destroyed;
 // - a transaction destroyed earlier (the host clearing its preview) leaves its account's list;
 // - a transaction is in at most one account's list; a split parent's list of parts owns nothing.
@@ -146,6 +146,8 @@ private:
     QString m_targetAccountRawType;
     QList<DestroyListener> m_notifiers;
     QString m_listID;
+    // The list of the conversion that made the account.
+    QList<ParsedAccount*>* m_registry = nullptr;
     int m_orderID = 0;
     ParsedAccount* m_parentAccount = nullptr;
     bool m_destroying = false;

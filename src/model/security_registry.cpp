@@ -1,5 +1,6 @@
 #include "security_registry.h"
 
+#include "conversion_context.h"
 #include "text_case.h"
 
 #include <QHash>
@@ -10,41 +11,39 @@
 
 namespace {
 
-struct SecurityTable {
-    std::vector<std::unique_ptr<Security>> entries; // insertion order
-    QHash<QString, Security*> byFoldedKey;
-};
-
-constinit std::optional<SecurityTable> g_table;
+std::optional<SecurityTable>& table() {
+    return ConversionContext::current().securities;
+}
 
 } // namespace
 
 bool SecurityRegistry::exists() {
-    return g_table.has_value();
+    return table().has_value();
 }
 
 qsizetype SecurityRegistry::count() {
-    return g_table ? static_cast<qsizetype>(g_table->entries.size()) : 0;
+    return table() ? static_cast<qsizetype>(table()->entries.size()) : 0;
 }
 
 Security* SecurityRegistry::find(const QString& key) {
-    if (!g_table)
+    if (!table())
         return nullptr;
-    return g_table->byFoldedKey.value(key.toCaseFolded(), nullptr);
+    return table()->byFoldedKey.value(key.toCaseFolded(), nullptr);
 }
 
 Security& SecurityRegistry::findOrAdd(const QString& key) {
     if (Security* existing = find(key))
         return *existing;
-    if (!g_table)
-        g_table.emplace();
-    Security* added = g_table->entries.emplace_back(std::make_unique<Security>()).get();
-    g_table->byFoldedKey.insert(key.toCaseFolded(), added);
+    std::optional<SecurityTable>& securities = table();
+    if (!securities)
+        securities.emplace();
+    Security* added = securities->entries.emplace_back(std::make_unique<Security>()).get();
+    securities->byFoldedKey.insert(key.toCaseFolded(), added);
     return *added;
 }
 
 void SecurityRegistry::clear() {
-    g_table.reset();
+    table().reset();
 }
 
 Security& registerSecurityById(const QString& uniqueId, const QString& uniqueIdType,

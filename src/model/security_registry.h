@@ -2,10 +2,20 @@
 
 #include "security.h"
 
+#include <QHash>
 #include <QString>
 
-// The process-wide list of securities the readers registered, as (key, security) pairs in
-// insertion order. It comes into being with the first registration and owns its records; keys
+#include <memory>
+#include <vector>
+
+// The securities of one conversion, in insertion order, with their keys case-folded.
+struct SecurityTable {
+    std::vector<std::unique_ptr<Security>> entries;
+    QHash<QString, Security*> byFoldedKey;
+};
+
+// The list of securities the current conversion's readers registered, as (key, security) pairs
+// in insertion order. It comes into being with the first registration and owns its records; keys
 // are looked up without regard to letter case.
 class SecurityRegistry {
 public:

@@ -931,12 +931,14 @@ bool namesAmountColumn(const QString& s) {
 } // namespace
 
 bool CompleteTable::isDateColumn(const QString& s) {
-    static QHash<QString, bool> answers;
+    // Each thread keeps its own answers: conversions may run side by side.
+    thread_local QHash<QString, bool> answers;
     return rememberedAnswer(answers, s, namesDateColumn);
 }
 
 bool CompleteTable::isAmountColumn(const QString& s) {
-    static QHash<QString, bool> answers;
+    // Each thread keeps its own answers: conversions may run side by side.
+    thread_local QHash<QString, bool> answers;
     return rememberedAnswer(answers, s, namesAmountColumn);
 }
 

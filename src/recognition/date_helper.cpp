@@ -1,5 +1,7 @@
 #include "date_helper.h"
 
+#include "conversion_context.h"
+
 #include "date_conversion_steps.h"
 #include "match_helper.h"
 #include "recognition_text.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <ctime>
 #include <optional>
 #include <vector>
@@ -130,16 +133,6 @@ constexpr RangeWord kRangeWords[] = {
     {u"-", 0, false}, {u"AU", 1, true},
 };
 
-struct DateState {
-    QString preferred = kInitialDateFormat;
-    QString confirmed = kInitialDateFormat;
-    bool dotIsSeparator = true;
-    int currentYear = 0;
-    int defaultYear = 0;
-    QStringList separators;
-    bool separatorsBuilt = false;
-};
-
 int& todayYearOverride() {
     static int year = 0;
     return year;
@@ -166,6 +159,7 @@ QString canonicalFormat(int index) {
 
 DateState startupState() {
     DateState state;
+    state.started = true;
     state.currentYear = DateHelper::todayYear();
     state.defaultYear = state.currentYear;
     const QString pattern = Regional::current().shortDatePattern;
@@ -177,8 +171,11 @@ DateState startupState() {
     return state;
 }
 
+// The current conversion's, set up from the clock and the regional settings on first use.
 DateState& state() {
-    static DateState current = startupState();
+    DateState& current = ConversionContext::current().dates;
+    if (!current.started)
+        current = startupState();
     return current;
 }
 
@@ -661,12 +658,16 @@ int DateHelper::todayYear() {
         return year;
     // Asking the clock for the local date reads the time-zone data each time; conversions run
     // by the thousand, so the year is looked up again only once a minute.
-    static std::time_t checkedAt = 0;
-    static int clockYear = 0;
+    // Conversions on several threads share it.
+    static std::atomic<std::time_t> checkedAt = 0;
+    static std::atomic<int> clockYear = 0;
     const std::time_t now = std::time(nullptr);
-    if (clockYear == 0 || now < checkedAt || now - checkedAt >= 60) {
-        clockYear = QDate::currentDate().year();
-        checkedAt = now;
+    const std::time_t checked = checkedAt.load(std::memory_order_relaxed);
+    int clock = clockYear.load(std::memory_order_relaxed);
+    if (clock == 0 || now < checked || now - checked >= 60) {
+        clock = QDate::currentDate().year();
+        clockYear.store(clock, std::memory_order_relaxed);
+        checkedAt.store(now, std::memory_order_relaxed);
     }
-    return clockYear;
+    return clock;
 }

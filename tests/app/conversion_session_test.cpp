@@ -1,5 +1,7 @@
 #include "conversion_session.h"
 
+#include "conversion_context.h"
+
 #include "account_registry.h"
 #include "date_helper.h"
 #include "day_number.h"
@@ -163,7 +165,8 @@ TEST_F(SessionTest, ANewYearMovesEveryDateAndTurnsTheLeapDayIntoTheLastOfFebruar
     EXPECT_EQ(DayNumber::toDate(loaded[1]->date()), QDate(2017, 12, 31));
     m_session.setYear(2020);
     EXPECT_EQ(DayNumber::toDate(loaded[0]->date()), QDate(2020, 2, 28));
-    // Dates read from now on without a year get the chosen one.
+    // Dates the session reads from now on without a year get the chosen one.
+    const ConversionContext::Use use(m_session.context());
     EXPECT_EQ(DateHelper::defaultYear(), 2020);
     EXPECT_EQ(DateHelper::currentYear(), 2020);
 }
@@ -201,6 +204,7 @@ TEST_F(SessionTest, ClearDestroysTheLoadAndItsSplitParts) {
     EXPECT_TRUE(m_session.transactions().isEmpty());
     EXPECT_TRUE(m_session.mappedAccounts().isEmpty());
     EXPECT_FALSE(account->hasTransactions());
+    const ConversionContext::Use use(m_session.context());
     EXPECT_EQ(AccountRegistry::count(), 1) << "accounts stay for later loads";
 }
 

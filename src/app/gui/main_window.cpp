@@ -67,7 +67,6 @@ MainWindow::MainWindow(const QStringList& arguments, WindowDialogs dialogs, QWid
     edYear->setRange(1900, thisYear + 100);
     edYear->setValue(thisYear);
     m_session.options().year = thisYear;
-    DateHelper::setDefaultYear(thisYear);
     markFirstRun();
     translatorWithPath(sharedSettingsFolder()).translate(*this);
     pcMain->setCurrentIndex(0);

@@ -1,10 +1,11 @@
 #include "statement_run_state.h"
 
+#include "conversion_context.h"
+
 namespace StatementRun {
 
 StatementRunState& state() {
-    static StatementRunState current;
-    return current;
+    return ConversionContext::current().run;
 }
 
 void reset() {

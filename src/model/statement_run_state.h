@@ -1,8 +1,8 @@
 #pragma once
 
 // Values one statement run settles and its rules read: which bank's layout rules apply and what
-// kind of statement it is. They are process-wide, like DateHelper's years; a run resets them when
-// it starts and tests reset them between cases.
+// kind of statement it is. They belong to the conversion (see ConversionContext); a run resets
+// them when it starts.
 struct StatementRunState {
     // 0 when no bank is recognised.
     int bankCode = 0;
