@@ -15,27 +15,30 @@ bool isUtf8(const QString& codePage) {
 
 // glibc takes its transliteration table from the thread's LC_CTYPE. C.UTF-8 carries the
 // letter table ("ł" → "l", "é" → "e"); plain C (the fallback when C.UTF-8 is missing) only a
-// few symbols. Either way the process locale plays no part.
+// few symbols. Either way the process locale plays no part. The locale is made once for the
+// process (conversions on several threads use it) and only switched to per thread.
+locale_t transliterationLocale() {
+    static const locale_t locale = [] {
+        const locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+        return made ? made : newlocale(LC_CTYPE_MASK, "C", locale_t{});
+    }();
+    return locale;
+}
+
 class TransliterationLocale {
 public:
     TransliterationLocale() {
-        m_locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-        if (!m_locale)
-            m_locale = newlocale(LC_CTYPE_MASK, "C", locale_t{});
-        if (m_locale)
-            m_previous = uselocale(m_locale);
+        if (const locale_t locale = transliterationLocale())
+            m_previous = uselocale(locale);
     }
     ~TransliterationLocale() {
-        if (m_locale) {
+        if (m_previous)
             uselocale(m_previous);
-            freelocale(m_locale);
-        }
     }
     TransliterationLocale(const TransliterationLocale&) = delete;
     TransliterationLocale& operator=(const TransliterationLocale&) = delete;
 
 private:
-    locale_t m_locale{};
     locale_t m_previous{};
 };
 
