@@ -50,7 +50,10 @@ const char kUsage[] =
     "  --output-dir DIR INPUT...\n"
     "                        convert each INPUT on its own into DIR/NAME.iif (NAME: the\n"
     "                        input's name without its extension; \"-2\", \"-3\"... added when\n"
-    "                        two inputs have one name); files already there are replaced\n"
+    "                        two inputs have one name); files already there are replaced;\n"
+    "                        the inputs are converted side by side, as many at once as the\n"
+    "                        machine has cores\n"
+    "  --jobs N              with --output-dir: convert at most N inputs at once\n"
     "\n"
     "Options for this run only (the settings file keeps its own):\n"
     "  --target TYPE         what the IIF file holds: transactions, bills or donations\n"
@@ -103,6 +106,7 @@ struct Options {
     QString traceFile;
     QString year;
     QString outputDir;
+    QString jobs;
     QString target;
     QString account;
     QString inputDates;
@@ -217,6 +221,7 @@ int run(const QStringList& arguments) {
         {u"--trace", &options.traceFile},
         {u"--year", &options.year},
         {u"--output-dir", &options.outputDir},
+        {u"--jobs", &options.jobs},
         {u"--target", &options.target},
         {u"--account", &options.account},
         {u"--input-dates", &options.inputDates},
@@ -332,8 +337,17 @@ int run(const QStringList& arguments) {
                                       "kelvrik --help)"));
             return kUsageError;
         }
+        int jobs = QThread::idealThreadCount();
+        if (!options.jobs.isEmpty()) {
+            bool isNumber = false;
+            jobs = options.jobs.toInt(&isNumber);
+            if (!isNumber || jobs < 1 || jobs > 256) {
+                printError(QStringLiteral("--jobs needs a number of conversions from 1 to 256"));
+                return kUsageError;
+            }
+        }
         return convertBatch(positional, options.outputDir, readQuietSettings(overrides), overrides,
-                            QThread::idealThreadCount());
+                            jobs);
     }
     if (!isQuietConversion(positional)) {
         printError(QStringLiteral("give the input files and, last, an output file ending in "

@@ -790,9 +790,10 @@ TEST_F(BatchConversion, WritesOneFilePerInputNamedAfterIt) {
         old.write("old");
     }
 
-    const RunResult result = run({QStringLiteral("--output-dir"), outputFolder(),
-                                  kCliData + QStringLiteral("checking.qfx"),
-                                  kCliData + QStringLiteral("card.qbo"), sameName});
+    const RunResult result =
+        run({QStringLiteral("--jobs"), QStringLiteral("3"), QStringLiteral("--output-dir"),
+             outputFolder(), kCliData + QStringLiteral("checking.qfx"),
+             kCliData + QStringLiteral("card.qbo"), sameName});
     ASSERT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
     EXPECT_EQ(QDir(outputFolder()).entryList(QDir::Files),
               QStringList({QStringLiteral("card.iif"), QStringLiteral("checking-2.iif"),
@@ -802,7 +803,12 @@ TEST_F(BatchConversion, WritesOneFilePerInputNamedAfterIt) {
     EXPECT_EQ(readAll(output("card.iif")), readAll(kCliData + QStringLiteral("card.expected.iif")));
     EXPECT_EQ(readAll(output("checking-2.iif")),
               readAll(kCliData + QStringLiteral("household.expected.iif")));
-    EXPECT_EQ(result.out.count(u'\n'), 3) << result.out.toStdString();
+    // Said in input order, whichever conversion ended first.
+    const QStringList said = result.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(said.size(), 3) << result.out.toStdString();
+    EXPECT_TRUE(said[0].endsWith(QStringLiteral("/checking.iif"))) << said[0].toStdString();
+    EXPECT_TRUE(said[1].endsWith(QStringLiteral("/card.iif"))) << said[1].toStdString();
+    EXPECT_TRUE(said[2].endsWith(QStringLiteral("/checking-2.iif"))) << said[2].toStdString();
 }
 
 struct BatchStatusRow {
