@@ -13,6 +13,7 @@ packages=(
   liborcus-dev libixion-dev libboost-dev libfreexl-dev
   libxlsxwriter-dev libzip-dev libsodium-dev
   xvfb xauth
+  librsvg2-bin help2man
   "$@"
 )
 
