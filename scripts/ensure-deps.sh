@@ -14,6 +14,7 @@ packages=(
   libxlsxwriter-dev libzip-dev libsodium-dev
   xvfb xauth
   librsvg2-bin help2man
+  man-db desktop-file-utils appstream shared-mime-info libxml2-utils libglib2.0-bin
   "$@"
 )
 
