@@ -28,7 +28,7 @@ _kelvrik_options() {
 
 # "pdf" -> "[pP][dD][fF]": a pattern for the extension in either case.
 _kelvrik_any_case() {
-    local text=$1 pattern= c i
+    local text=$1 pattern='' c i
     for ((i = 0; i < ${#text}; i++)); do
         c=${text:i:1}
         if [[ $c == [[:alpha:]] ]]; then

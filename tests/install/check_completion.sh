@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Bash completion: options as "kelvrik --help" lists them, values by what each option takes, and
 # files otherwise. A stand-in program with other options shows that it follows the help text.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
+# shellcheck source=../../resources/completion/kelvrik.bash
 source "$completion"
 
 [[ $(complete -p kelvrik) == *'-F _kelvrik'* ]] || fail "the script completes nothing for kelvrik"
@@ -20,7 +22,7 @@ expect() { # EXPECTED WORD... : the completions, space-separated, of kelvrik WOR
     [[ $got == "$expected" ]] || fail "kelvrik $* completes to \"$got\", not \"$expected\""
 }
 
-cd "$scratch"
+cd "$scratch" || exit
 mkdir folder
 touch a.pdf B.PDF c.qfx
 expect "$(help_options | paste -sd ' ')" --

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop entry: valid, starts the installed program with the chosen files, is offered for
 # the types the program reads, and speaks German and Russian.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
 report=$(desktop-file-validate "$desktop_entry" 2>&1) || fail "desktop-file-validate: $report"
@@ -21,7 +22,7 @@ diff <(echo "$reads") <(desktop_mime_types) ||
 
 for language in de ru; do
     for name in Name GenericName Comment Keywords; do
-        [[ -n $(key "$name\[$language\]") ]] || fail "no $name[$language]"
+        [[ -n $(key "${name}\[${language}\]") ]] || fail "no ${name}[${language}]"
     done
 done
 echo "desktop entry valid; MimeType=$(desktop_mime_types | paste -sd ' ')"

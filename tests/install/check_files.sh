@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Every file lands where desktops and tools look for it, and nothing else is installed.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
 sizes=(16 32 48 64 128 256)
 expected=(
     bin/kelvrik
-    share/applications/$app_id.desktop
+    "share/applications/$app_id.desktop"
     share/bash-completion/completions/kelvrik
-    share/icons/hicolor/scalable/apps/$app_id.svg
+    "share/icons/hicolor/scalable/apps/$app_id.svg"
     share/man/man1/kelvrik.1.gz
-    share/metainfo/$app_id.metainfo.xml
-    share/mime/packages/$app_id.xml
+    "share/metainfo/$app_id.metainfo.xml"
+    "share/mime/packages/$app_id.xml"
 )
 for size in "${sizes[@]}"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")

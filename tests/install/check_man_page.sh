@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The manual page: man formats it without a warning, whatis can index it, and it describes every
 # option the installed program lists in --help.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
 warnings=$(MANWIDTH=80 man -l --warnings -E UTF-8 "$man_page" 2>&1 >/dev/null) || true

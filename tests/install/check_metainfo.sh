@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The AppStream metadata: valid, valid together with the desktop entry and icon it points to, and
 # in step with the program (id, version, binary, the types its desktop entry opens).
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
 # Errors and warnings fail the validators; hints ("I:") fail here too. Pedantic notes ("P:") do

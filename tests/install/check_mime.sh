@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The MIME types: the installed file builds a database, and with it beside the system's, files
 # are known by name whatever its letter case, and by content when the name says nothing.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
 xmllint --noout "$mime_file" || fail "$mime_file is not well-formed"

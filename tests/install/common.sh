@@ -1,3 +1,5 @@
+# shellcheck shell=bash disable=SC2034
+# (the variables are used by the checks that source this file)
 # Shared by the checks of the installed tree: the folders, and a way to fail with a reason.
 # Each check is called with the installation prefix; the environment names the application id
 # and the version.
