@@ -5,13 +5,16 @@ set(CPACK_PACKAGE_CONTACT "Halvane <${KELVRIK_SUPPORT_EMAIL}>")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${KELVRIK_PRODUCT_PAGE})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "convert bank statements into IIF files for QuickBooks Desktop")
+# Debian wants the lines of the long description shorter than 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kelvrik reads the files banks hand out - PDF statements, OFX, QFX and QBO downloads and \
-QIF files - and writes their transactions into an IIF file that QuickBooks Desktop imports.
+    "Kelvrik reads the files banks hand out - PDF statements, OFX, QFX and QBO
+downloads and QIF files - and writes their transactions into an IIF file that
+QuickBooks Desktop imports.
 
-Between reading and writing the user reviews the transactions, names the output accounts and \
-rewrites payees and categories with remembered rules. Every PDF statement is checked against \
-the balances and totals it prints. A command line converts files without a window.")
+Between reading and writing the user reviews the transactions, names the
+output accounts and rewrites payees and categories with remembered rules.
+Every PDF statement is checked against the balances and totals it prints.
+A command line converts files without a window.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
