@@ -13,6 +13,8 @@ packages=(
   liborcus-dev libixion-dev libboost-dev libfreexl-dev
   libxlsxwriter-dev libzip-dev libsodium-dev
   xvfb xauth
+  librsvg2-bin help2man
+  man-db desktop-file-utils appstream shared-mime-info libxml2-utils libglib2.0-bin
   "$@"
 )
 

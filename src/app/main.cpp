@@ -2,9 +2,11 @@
 #include "main_window.h"
 #include "platform.h"
 #include "self_updater.h"
+#include "version_info.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +60,10 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvrik"));
+    // The installed desktop entry and icon: Wayland finds both by the entry's name, X11 window
+    // lists show the icon.
+    QApplication::setDesktopFileName(QStringLiteral(KELVRIK_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KELVRIK_APP_ID)));
     MainWindow window(arguments);
     window.show();
     return app.exec();
