@@ -131,7 +131,7 @@ void MainWindow::runInBackground(const std::function<void()>& work, const QStrin
     centralWidget()->setEnabled(false);
     menuBar()->setEnabled(false);
     setCursor(Qt::BusyCursor);
-    loadStatus->setText(QStringLiteral("Reading %1").arg(QFileInfo(fileName).fileName()));
+    loadStatus->setText(m_texts.reading.arg(QFileInfo(fileName).fileName()));
     loadStatus->show();
     loadProgress->show();
 
@@ -158,6 +158,7 @@ void MainWindow::runInBackground(const std::function<void()>& work, const QStrin
     m_session.setProgressCallback({});
     loadProgress->hide();
     loadStatus->hide();
+    loadStatus->clear();
     unsetCursor();
     menuBar()->setEnabled(true);
     centralWidget()->setEnabled(true);
