@@ -255,8 +255,12 @@ protected:
         for (const QString& code : LanguageTranslator::builtInLanguages())
             data << code;
         ConversionSession& session = window.session();
-        for (const ParsedAccount* account : session.mappedAccounts())
-            data << account->accountLabel() << account->targetAccountName();
+        // A label the file gave; the default account's label is the window's word.
+        for (const ParsedAccount* account : session.mappedAccounts()) {
+            if (account->accountLabel() != ParsedAccount::getAccountLabel({}, {}, {}))
+                data << account->accountLabel();
+            data << account->targetAccountName();
+        }
         for (const QString& name : session.memorizedAccounts())
             data << name;
         for (const ConversionSession::CheckedStatement& check : session.statementChecks()) {

@@ -70,6 +70,11 @@ void AccountPanel::addAccount(const QString& title, const QString& name,
             [this, index](const QString& text) { emit nameChanged(index, text); });
 }
 
+void AccountPanel::setTitle(int index, const QString& title) {
+    if (index >= 0 && index < count())
+        m_groups[static_cast<std::size_t>(index)]->setTitle(title);
+}
+
 void AccountPanel::setCaptions(const QString& title, const QString& accountName) {
     m_titleText = title;
     m_accountNameText = accountName;

@@ -27,6 +27,8 @@ public:
     // The name shown in group `index`, as typed.
     QString nameAt(int index) const;
     QComboBox* nameBox(int index) const;
+    // The title of group `index`.
+    void setTitle(int index, const QString& title);
     // The captions "Map Accounts:" and "Account Name:" in another language; the groups shown
     // take them at once.
     void setCaptions(const QString& title, const QString& accountName);

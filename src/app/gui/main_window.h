@@ -98,6 +98,7 @@ private:
     void buildMenus();
     void connectControls();
     void populateColumnHeader();
+    void fitLeftPanel();
     void fitOutputPanel();
 
     // Translation (main_window_translation.cpp).
@@ -122,6 +123,7 @@ private:
     // mapped values are derived again first.
     void updateTransactionsView(bool fill = true);
     void updateAccountPanel();
+    QString accountTitle(const ParsedAccount& account) const;
     void showSource();
     void reloadCurrentInput();
     void inputFieldEntered();
@@ -168,6 +170,7 @@ private:
     QAction* mnAbout = nullptr;
 
     // Controls; the names are the ones the hints and the translations know them by.
+    QWidget* pnLeft = nullptr;
     QLineEdit* edFileName = nullptr;
     QPushButton* btReadFile = nullptr;
     QLabel* laCSVDateFormat = nullptr;
@@ -228,6 +231,7 @@ private:
                            "will no longer be left out.");
         QString mapAccounts = QStringLiteral("Map Accounts:");
         QString accountName = QStringLiteral("Account Name:");
+        QString defaultAccount = QStringLiteral("Default");
         AboutDialog::Texts about;
         StatementView::Texts statement;
         StatementCheckPanel::Texts checks;

@@ -114,7 +114,7 @@ QWidget* MainWindow::buildTopBar() {
 }
 
 QWidget* MainWindow::buildLeftPanel() {
-    auto* panel = named(new QWidget, "pnLeft");
+    auto* panel = pnLeft = named(new QWidget, "pnLeft");
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 6, 0);
 
@@ -151,8 +151,7 @@ QWidget* MainWindow::buildLeftPanel() {
     btHint->hide();
     layout->addWidget(btHint);
 
-    panel->setMinimumWidth(160);
-    panel->setMaximumWidth(220);
+    fitLeftPanel();
     return panel;
 }
 
@@ -325,6 +324,14 @@ QWidget* MainWindow::buildRightPanel() {
     scroll->setWidget(panel);
     fitOutputPanel();
     return scroll;
+}
+
+// The left panel is 160 to 220 pixels wide, and wider when a caption needs more (check box
+// texts do not wrap; in some languages they are long).
+void MainWindow::fitLeftPanel() {
+    const int needed = pnLeft->minimumSizeHint().width();
+    pnLeft->setMinimumWidth(std::max(160, needed));
+    pnLeft->setMaximumWidth(std::max(220, needed));
 }
 
 // The output panel is as wide as its widest caption (they grow with the language and the

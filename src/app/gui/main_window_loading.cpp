@@ -204,10 +204,17 @@ void MainWindow::updateAccountPanel() {
     const QList<ParsedAccount*>& accounts = m_session.mappedAccounts();
     for (qsizetype i = accountPanel->count(); i < accounts.size(); ++i) {
         const ParsedAccount* account = accounts[i];
-        accountPanel->addAccount(account->accountLabel(), account->targetAccountName(),
+        accountPanel->addAccount(accountTitle(*account), account->targetAccountName(),
                                  m_session.memorizedAccounts());
     }
     fitOutputPanel();
+}
+
+// An account's label, or for an account the file gives neither a name, a number nor a type,
+// the word for the default account.
+QString MainWindow::accountTitle(const ParsedAccount& account) const {
+    const QString label = account.accountLabel();
+    return label == ParsedAccount::getAccountLabel({}, {}, {}) ? m_texts.defaultAccount : label;
 }
 
 // One list row per line: a file of 500,000 lines shows at once and scrolls smoothly.

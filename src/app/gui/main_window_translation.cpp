@@ -2,6 +2,7 @@
 
 #include "account_panel.h"
 #include "hint_helper.h"
+#include "parsed_account.h"
 #include "parsed_transaction_view.h"
 #include "rule_grid.h"
 #include "self_translate_dialog.h"
@@ -132,6 +133,7 @@ void MainWindow::translate(quint16 key, const QString& value) {
         {10473, caption(laMappingNote)},
         {10474, keep(m_texts.mapAccounts)},
         {10475, keep(m_texts.accountName)},
+        {10563, keep(m_texts.defaultAccount)},
         {10476, caption(laIIFExpensesAccountName)},
         {10477, caption(laIIFIncomeAccountName)},
         {10478, caption(laIIFDateFormat)},
@@ -218,7 +220,7 @@ QList<quint16> MainWindow::translationKeys() {
     QList<quint16> keys;
     // menus, captions, tabs, texts of the window and its dialogs
     for (const auto& [first, last] :
-         {std::pair<quint16, quint16>{10462, 10487}, {10506, 10533}, {10552, 10562}})
+         {std::pair<quint16, quint16>{10462, 10487}, {10506, 10533}, {10552, 10563}})
         for (quint16 key = first; key <= last; ++key)
             keys.append(key);
     keys << 10029 << 10030 << 10031 << 10437 << 10032 << 10033 << 10036 << 10037 << 10048 << 10038
@@ -247,6 +249,10 @@ void MainWindow::postTranslate() {
     checkPanel->setTexts(m_texts.checks);
     m_model->setWording(m_texts.rows);
     accountPanel->setCaptions(m_texts.mapAccounts, m_texts.accountName);
+    const QList<ParsedAccount*>& accounts = m_session.mappedAccounts();
+    for (int i = 0; i < accountPanel->count() && i < accounts.size(); ++i)
+        accountPanel->setTitle(i, accountTitle(*accounts[i]));
+    fitLeftPanel();
     fitOutputPanel();
 }
 
