@@ -36,7 +36,6 @@
 
 namespace {
 
-const QString kMainSection = QStringLiteral("TfmMain");
 const QString kCliData = QStringLiteral(KELVRIK_TEST_DATA_DIR "/cli/");
 
 // Texts that are the same in a language as in English, each with the reason.
