@@ -40,9 +40,6 @@ QString sha256Of(const QString& fileName) {
     return QString::fromLatin1(hash.result().toHex());
 }
 
-const QString kRenameMessage =
-    QStringLiteral("Please rename the file, so it does not have accented characters.");
-
 QString upperExtension(const QString& fileName) {
     return QFileInfo(fileName).suffix().toUpper();
 }
@@ -66,6 +63,9 @@ void appendUnique(QStringList& values, QSet<QString>& seen, const QString& value
 }
 
 } // namespace
+
+const QString ConversionSession::kRenameMessage =
+    QStringLiteral("Please rename the file, so it does not have accented characters.");
 
 const QString ConversionSession::kNoPdfTextMessage = QStringLiteral(
     "I could not find any text data in this file. Please make sure it is not scanned PDF file, "
@@ -253,28 +253,26 @@ ConversionSession::Repeats ConversionSession::findConverted() {
     m_fingerprints.clear();
     m_fingerprints.reserve(m_transactions.size());
     Repeats found;
-    // The notes of one earlier conversion are all alike: made once.
-    QHash<std::pair<QString, qint64>, QString> notes;
+    // The notes of one earlier conversion are all alike: made once, then shared.
+    QHash<std::pair<QString, qint64>, ConvertedNote> notes;
     for (std::size_t i = 0; i < sightings.size(); ++i) {
         ParsedTransaction* const t = m_transactions[qsizetype(i)];
         m_fingerprints.insert(t, load[i].fingerprint);
         const Sighting& seen = sightings[i];
-        QString note;
+        ConvertedNote note;
         if (seen.kind == Sighting::Kind::ConvertedBefore) {
             const std::pair<QString, qint64> conversion{
                 seen.earlier.outputFile, seen.earlier.convertedAt.toMSecsSinceEpoch()};
             auto made = notes.find(conversion);
             if (made == notes.end())
-                made = notes.insert(
-                    conversion,
-                    QStringLiteral("converted on %1 to %2")
-                        .arg(seen.earlier.convertedAt.toLocalTime().date().toString(Qt::ISODate),
-                             QFileInfo(seen.earlier.outputFile).fileName()));
+                made = notes.insert(conversion, {ConvertedNote::Kind::ConvertedBefore,
+                                                 seen.earlier.convertedAt.toLocalTime().date(),
+                                                 QFileInfo(seen.earlier.outputFile).fileName()});
             note = *made;
             ++found.convertedBefore;
         } else if (seen.kind == Sighting::Kind::AlsoLoaded) {
-            note = QStringLiteral("also in %1")
-                       .arg(QFileInfo(m_inputs.value(seen.alsoInInput).path).fileName());
+            note = {ConvertedNote::Kind::AlsoLoaded, QDate(),
+                    QFileInfo(m_inputs.value(seen.alsoInInput).path).fileName()};
             ++found.alsoLoaded;
         }
         t->setConvertedNote(note);
@@ -501,23 +499,19 @@ void ConversionSession::noteBankFilePeriods(const QList<ParsedTransaction*>& loa
     }
 }
 
-QString ConversionSession::CheckedStatement::line() const {
+QString ConversionSession::CheckedStatement::line(const Wording& words) const {
     if (!bankFile) {
-        QString text = fileName + QStringLiteral(": ") + result.line();
-        if (!otherEngine.isEmpty())
-            text += QStringLiteral(" (read with %1: the chosen engine's reading did not balance)")
-                        .arg(otherEngine);
-        return text;
+        const QString text = words.statement.arg(fileName, result.line(words.check));
+        return otherEngine.isEmpty() ? text : words.otherEngine.arg(text, otherEngine);
     }
-    QString text = fileName;
-    if (!accountID.isEmpty())
-        text += QStringLiteral(", account ") + accountID;
-    text += closingBalance.isEmpty() ? QStringLiteral(": no closing balance given")
-                                     : QStringLiteral(": closing balance ") + closingBalance;
-    if (result.rowsOutsidePeriod > 0)
-        text += QStringLiteral("; rows dated outside the statement period: %1")
-                    .arg(result.rowsOutsidePeriod);
-    return text;
+    const QString name = accountID.isEmpty() ? fileName : words.account.arg(fileName, accountID);
+    const QString text = closingBalance.isEmpty() ? words.noClosingBalance.arg(name)
+                                                  : words.closingBalance.arg(name, closingBalance);
+    return result.withRowsOutsidePeriod(text, words.check);
+}
+
+QString ConversionSession::CheckedStatement::line() const {
+    return line(Wording());
 }
 
 // A file that proved another date order than the one it was read with is read again in that

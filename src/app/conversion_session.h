@@ -52,6 +52,8 @@ public:
     // Asked for the password of a protected PDF; nothing when the user cancels.
     using PasswordCallback = std::function<std::optional<QString>()>;
 
+    // Shown when the file to load is not there (its name may not survive the trip here).
+    static const QString kRenameMessage;
     // Shown when a PDF holds no text at all (a scanned statement).
     static const QString kNoPdfTextMessage;
     // Shown when a PDF holds text but no transaction was recognised in it.
@@ -158,8 +160,26 @@ public:
         QString accountID;
         QString closingBalance;
 
+        // The words of the lines, English unless a window gives its own; each comment names
+        // what %1, %2 … stand for.
+        struct Wording {
+            StatementCheck::Wording check;
+            // file name, the check's line
+            QString statement = QStringLiteral("%1: %2");
+            // the line, the other engine
+            QString otherEngine =
+                QStringLiteral("%1 (read with %2: the chosen engine's reading did not balance)");
+            // file name, account number
+            QString account = QStringLiteral("%1, account %2");
+            // file name (with the account), closing balance
+            QString closingBalance = QStringLiteral("%1: closing balance %2");
+            // file name (with the account)
+            QString noClosingBalance = QStringLiteral("%1: no closing balance given");
+        };
+
         // "statement.pdf: statement check: balanced — …", "bank.qfx, account 1234: closing
         // balance 1,234.56".
+        QString line(const Wording& words) const;
         QString line() const;
     };
     const QList<CheckedStatement>& statementChecks() const { return m_statementChecks; }

@@ -55,7 +55,7 @@ bool isCsvFile(const QString& fileName) {
 }
 
 QString overwriteQuestion(const QString& target) {
-    return QStringLiteral("File ") + target + QStringLiteral(" exists. Overwrite?");
+    return QString::fromLatin1(kOverwriteQuestion).arg(target);
 }
 
 Result failed() {
@@ -317,7 +317,7 @@ Result convert(const QString& fileName, const OverwriteQuestion& confirmOverwrit
         return {Outcome::Declined, {}};
     if (!writeLines(target, *lines))
         return failed();
-    return {Outcome::Created, target + QStringLiteral(" is created.")};
+    return {Outcome::Created, QString::fromLatin1(kCreatedMessage).arg(target)};
 }
 
 } // namespace SpreadsheetToIIF

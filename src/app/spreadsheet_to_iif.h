@@ -15,6 +15,10 @@ inline constexpr char kCannotOpenMessage[] =
     "right now, otherwise save it as CSV or copy to clipboard (press CTRL+A, then CTRL+C) and "
     "click Paste from clipboard here.";
 
+// The target's name for %1.
+inline constexpr char kCreatedMessage[] = "%1 is created.";
+inline constexpr char kOverwriteQuestion[] = "File %1 exists. Overwrite?";
+
 enum class Outcome { Created, Declined, Failed };
 
 struct Result {

@@ -34,20 +34,36 @@ std::function<double(const ParsedTransaction&)> numericKey(const QString& title)
     return {};
 }
 
-// Why a row is marked: the days its statement covers.
-QString outsidePeriodNote(const ParsedTransaction& t) {
-    const ParsedAccount* account = t.account();
-    if (!account || account->periodTo() <= 0)
-        return QStringLiteral("Dated outside the statement period");
+} // namespace
+
+void TransactionListModel::setWording(const Wording& words) {
+    m_wording = words;
+    if (!m_items.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ToolTipRole});
+}
+
+// Where a row converted before went, or which other input holds it; and why a row is marked:
+// the days its statement covers.
+QString TransactionListModel::toolTipOf(const ParsedTransaction& t) const {
     const auto day = [](double dayNumber) {
         return DayNumber::toDate(dayNumber).toString(Qt::ISODate);
     };
-    return QStringLiteral("Dated outside the statement period, %1 to %2: check the date, or "
-                          "whether the row belongs to another statement")
-        .arg(day(account->periodFrom()), day(account->periodTo()));
+    QStringList notes;
+    const ConvertedNote& note = t.convertedNote();
+    if (note.kind == ConvertedNote::Kind::ConvertedBefore)
+        notes << m_wording.convertedBefore.arg(note.day.toString(Qt::ISODate), note.file);
+    else if (note.kind == ConvertedNote::Kind::AlsoLoaded)
+        notes << m_wording.alsoLoaded.arg(note.file);
+    if (t.outsidePeriod()) {
+        const ParsedAccount* account = t.account();
+        if (!account || account->periodTo() <= 0)
+            notes << m_wording.outsidePeriod;
+        else
+            notes << m_wording.outsideDays.arg(day(account->periodFrom()),
+                                               day(account->periodTo()));
+    }
+    return notes.join(u'\n');
 }
-
-} // namespace
 
 void TransactionListModel::rebuild(const QList<ParsedTransaction*>& transactions) {
     beginResetModel();
@@ -164,14 +180,8 @@ QVariant TransactionListModel::data(const QModelIndex& index, int role) const {
     case ConvertedRole:
         return !item.transaction->convertedNote().isEmpty();
     case Qt::ToolTipRole: {
-        QStringList notes;
-        if (!item.transaction->convertedNote().isEmpty())
-            notes << item.transaction->convertedNote();
-        if (item.transaction->outsidePeriod())
-            notes << outsidePeriodNote(*item.transaction);
-        if (notes.isEmpty())
-            return {};
-        return notes.join(u'\n');
+        const QString tip = toolTipOf(*item.transaction);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     case Qt::TextAlignmentRole: {
         const QString& title = ParsedTransactionView::header().at(index.column());

@@ -23,6 +23,22 @@ public:
     // True for a row converted before or loaded twice; its tooltip says where.
     static constexpr int ConvertedRole = Qt::UserRole + 2;
 
+    // The words of the rows' tooltips, English unless the window gives its language's; each
+    // comment names what %1, %2 stand for.
+    struct Wording {
+        // the day, the output file
+        QString convertedBefore = QStringLiteral("converted on %1 to %2");
+        // the other input
+        QString alsoLoaded = QStringLiteral("also in %1");
+        QString outsidePeriod = QStringLiteral("Dated outside the statement period");
+        // the period's first and last day
+        QString outsideDays =
+            QStringLiteral("Dated outside the statement period, %1 to %2: check the date, or "
+                           "whether the row belongs to another statement");
+    };
+    // New words for the tooltips; the rows shown say them at once.
+    void setWording(const Wording& words);
+
     // Rows for the transactions, in order, numbered 1, 2, 3 … and checked, but those with a
     // converted note.
     void rebuild(const QList<ParsedTransaction*>& transactions);
@@ -62,6 +78,9 @@ private:
     const QStringList& cellsOf(const Item& item) const;
     void refillRow(int row);
 
+    QString toolTipOf(const ParsedTransaction& transaction) const;
+
+    Wording m_wording;
     std::vector<Item> m_items;
     // Each transaction's row, made when first asked after a rebuild or a sort.
     mutable QHash<const ParsedTransaction*, int> m_rows;

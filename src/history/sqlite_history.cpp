@@ -153,10 +153,22 @@ QString SqliteHistory::defaultPath() {
            QStringLiteral("/Halvane/kelvrik.sqlite");
 }
 
+const QString SqliteHistory::kCannotKeepNotice =
+    QStringLiteral("The history of converted transactions cannot be kept in %1.");
+const QString SqliteHistory::kCannotReadNotice =
+    QStringLiteral("The history of converted transactions (%1) cannot be read.");
+const QString SqliteHistory::kMovedAsideNotice =
+    QStringLiteral("The history of converted transactions could not be read; it was moved to %1 "
+                   "and a new one started.");
+const QString SqliteHistory::kNewerNotice =
+    QStringLiteral("The history of converted transactions (%1) was made by a newer version of "
+                   "Kelvrik and is not used.");
+const QString SqliteHistory::kCannotOpenNotice =
+    QStringLiteral("The history of converted transactions (%1) cannot be opened: %2");
+
 std::unique_ptr<SqliteHistory> SqliteHistory::open(const QString& path, QString& notice) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        notice = QStringLiteral("The history of converted transactions cannot be kept in %1.")
-                     .arg(QFileInfo(path).absolutePath());
+        notice = kCannotKeepNotice.arg(QFileInfo(path).absolutePath());
         return nullptr;
     }
     const QString connection = newConnectionName();
@@ -166,25 +178,18 @@ std::unique_ptr<SqliteHistory> SqliteHistory::open(const QString& path, QString&
         closeConnection(connection);
         const QString aside = moveAside(path);
         if (aside.isEmpty()) {
-            notice = QStringLiteral("The history of converted transactions (%1) cannot be read.")
-                         .arg(path);
+            notice = kCannotReadNotice.arg(path);
             return nullptr;
         }
-        notice = QStringLiteral("The history of converted transactions could not be read; it was "
-                                "moved to %1 and a new one started.")
-                     .arg(aside);
+        notice = kMovedAsideNotice.arg(aside);
         opened = openAt(connection, path, why);
     }
     if (opened != Opened::Ready) {
         closeConnection(connection);
         if (opened == Opened::Newer)
-            notice = QStringLiteral("The history of converted transactions (%1) was made by a "
-                                    "newer version of Kelvrik and is not used.")
-                         .arg(path);
+            notice = kNewerNotice.arg(path);
         else if (notice.isEmpty())
-            notice = QStringLiteral("The history of converted transactions (%1) cannot be "
-                                    "opened: %2")
-                         .arg(path, why);
+            notice = kCannotOpenNotice.arg(path, why);
         return nullptr;
     }
     return std::unique_ptr<SqliteHistory>(new SqliteHistory(connection));

@@ -19,6 +19,13 @@ public:
     // else ~/.local/share).
     static QString defaultPath();
 
+    // The notices of open(); %1 is the folder, the file or where it was moved, %2 the reason.
+    static const QString kCannotKeepNotice;
+    static const QString kCannotReadNotice;
+    static const QString kMovedAsideNotice;
+    static const QString kNewerNotice;
+    static const QString kCannotOpenNotice;
+
     // Opens the file, making it (and its folder) when missing. A file that is no database, or
     // that cannot be read, is moved aside ("<name>.damaged-<time>") and a new one started; the
     // notice says so. Nothing (with the reason in the notice) when no store can be had at all,

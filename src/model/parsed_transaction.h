@@ -2,12 +2,24 @@
 
 #include "source_box.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
 #include <vector>
 
 class ParsedAccount;
+
+// Why a row is left out at first: it was converted before (on `day`, to the file `file`) or it
+// is loaded twice (also in the input `file`). The preview words it in the window's language.
+struct ConvertedNote {
+    enum class Kind { None, ConvertedBefore, AlsoLoaded };
+    Kind kind = Kind::None;
+    QDate day;
+    QString file;
+
+    bool isEmpty() const { return kind == Kind::None; }
+};
 
 // One statement line as a reader found it, plus what the host made of it (mapped payee and
 // category, preview row). Readers fill it through the setters: every setter except
@@ -128,10 +140,9 @@ public:
     // Only stores.
     const std::vector<SourceBox>& sourceBoxes() const { return m_sourceBoxes; }
     void addSourceBox(const SourceBox& box) { m_sourceBoxes.push_back(box); }
-    // Why the row is left out at first: converted before ("converted on 2026-03-01 to
-    // march.iif") or loaded twice ("also in march.qfx"); empty for a new row. Only stores.
-    const QString& convertedNote() const { return m_convertedNote; }
-    void setConvertedNote(const QString& value) { m_convertedNote = value; }
+    // Why the row is left out at first; empty for a new row. Only stores.
+    const ConvertedNote& convertedNote() const { return m_convertedNote; }
+    void setConvertedNote(const ConvertedNote& value) { m_convertedNote = value; }
     bool isTouched() const { return m_touched; }
     void setTouched() { m_touched = true; }
     void setNotTouched() { m_touched = false; }
@@ -274,7 +285,7 @@ private:
     bool m_touched = false;
     bool m_outsidePeriod = false;
     std::vector<SourceBox> m_sourceBoxes;
-    QString m_convertedNote;
+    ConvertedNote m_convertedNote;
     QList<ParsedTransaction*> m_split;
     bool m_splitPart = false;
     bool m_splitParent = false;

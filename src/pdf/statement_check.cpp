@@ -433,13 +433,15 @@ bool StatementCheck::SideTotals::agrees() const {
     return std::fabs(printed - read) < kCent && (countPrinted < 0 || countPrinted == countRead);
 }
 
-QString StatementCheck::SideTotals::comparison() const {
+QString StatementCheck::SideTotals::comparison(const Wording& words) const {
     if (std::fabs(printed - read) < kCent && countPrinted >= 0 && countPrinted != countRead)
-        return QStringLiteral("%1 %2 items printed, %3 read")
-            .arg(caption)
-            .arg(countPrinted)
-            .arg(countRead);
-    return QStringLiteral("%1 %2 printed, %3 read").arg(caption, money(printed), money(read));
+        return words.itemsDiffer.arg(caption, QString::number(countPrinted),
+                                     QString::number(countRead));
+    return words.amountsDiffer.arg(caption, money(printed), money(read));
+}
+
+QString StatementCheck::SideTotals::comparison() const {
+    return comparison(Wording());
 }
 
 const StatementCheck::SideTotals* StatementCheck::Result::disagreeing() const {
@@ -448,37 +450,39 @@ const StatementCheck::SideTotals* StatementCheck::Result::disagreeing() const {
     return side == totals.end() ? nullptr : &*side;
 }
 
-QString StatementCheck::Result::line() const {
-    QString outside;
-    if (rowsOutsidePeriod > 0)
-        outside =
-            QStringLiteral("; rows dated outside the statement period: %1").arg(rowsOutsidePeriod);
-    return outcomeLine() + outside;
+QString StatementCheck::Result::line(const Wording& words) const {
+    return withRowsOutsidePeriod(outcomeLine(words), words);
 }
 
-QString StatementCheck::Result::outcomeLine() const {
-    const QString balances = money(opening) + QStringLiteral(" \u2192 ") + money(closing);
+QString StatementCheck::Result::line() const {
+    return line(Wording());
+}
+
+QString StatementCheck::Result::withRowsOutsidePeriod(const QString& line,
+                                                      const Wording& words) const {
+    if (rowsOutsidePeriod <= 0)
+        return line;
+    return words.outsidePeriod.arg(line, QString::number(rowsOutsidePeriod));
+}
+
+QString StatementCheck::Result::outcomeLine(const Wording& words) const {
     switch (outcome) {
     case Outcome::Balanced:
-        return QStringLiteral("statement check: balanced \u2014 %1 rows, %2")
-            .arg(rows)
-            .arg(balances);
+        return words.balanced.arg(QString::number(rows), money(opening), money(closing));
     case Outcome::Differs:
         if (const SideTotals* side = disagreeing()) {
-            const QString by = std::fabs(difference) < kCent
-                                   ? QString()
-                                   : QStringLiteral(" by ") + money(std::fabs(difference));
-            return QStringLiteral("statement check: differs%1 \u2014 %2")
-                .arg(by, side->comparison());
+            if (std::fabs(difference) < kCent)
+                return words.differsInTotals.arg(side->comparison(words));
+            return words.differsBy.arg(money(std::fabs(difference)), side->comparison(words));
         }
-        return QStringLiteral(
-                   "statement check: differs by %1 \u2014 %2 printed, %3 read from %4 rows")
-            .arg(money(std::fabs(difference)), balances, money(closingRead))
-            .arg(rows);
+        return words.differsInBalance.arg(money(std::fabs(difference)), money(opening),
+                                          money(closing), money(closingRead),
+                                          QString::number(rows));
     case Outcome::CannotCheck:
         break;
     }
-    return QStringLiteral("statement check: cannot check \u2014 ") + reason;
+    return words.cannotCheck.arg(reason == Reason::SeveralAccounts ? words.severalAccounts
+                                                                   : words.noBalances);
 }
 
 StatementCheck::PrintedBalances
@@ -535,7 +539,7 @@ StatementCheck::Result StatementCheck::check(const PrintedBalances& printed,
         sum += t->amount();
     }
     if (printed.severalOpenings || accounts.size() > 1)
-        result.reason = QStringLiteral("the statement holds several accounts");
+        result.reason = Reason::SeveralAccounts;
     if (!printed.opening || !printed.closing || printed.severalOpenings || accounts.size() > 1 ||
         rows.isEmpty())
         return result;

@@ -63,6 +63,33 @@ struct PrintedBalances {
 
 enum class Outcome { CannotCheck, Balanced, Differs };
 
+// Why a statement cannot be checked.
+enum class Reason { NoBalances, SeveralAccounts };
+
+// The words of the check's lines, in English as the command line prints them; a window puts
+// its language's words in their place. Each comment names what %1, %2 … stand for.
+struct Wording {
+    // rows, opening balance, closing balance
+    QString balanced = QStringLiteral("statement check: balanced \u2014 %1 rows, %2 \u2192 %3");
+    // difference, the disagreeing side's comparison
+    QString differsBy = QStringLiteral("statement check: differs by %1 \u2014 %2");
+    // the disagreeing side's comparison (the balances agree)
+    QString differsInTotals = QStringLiteral("statement check: differs \u2014 %1");
+    // difference, opening, closing printed, closing read, rows
+    QString differsInBalance = QStringLiteral(
+        "statement check: differs by %1 \u2014 %2 \u2192 %3 printed, %4 read from %5 rows");
+    // the reason
+    QString cannotCheck = QStringLiteral("statement check: cannot check \u2014 %1");
+    QString noBalances = QStringLiteral("no opening and closing balance found");
+    QString severalAccounts = QStringLiteral("the statement holds several accounts");
+    // the line, the number of rows dated outside the period
+    QString outsidePeriod = QStringLiteral("%1; rows dated outside the statement period: %2");
+    // caption, items printed, items read
+    QString itemsDiffer = QStringLiteral("%1 %2 items printed, %3 read");
+    // caption, amount printed, amount read
+    QString amountsDiffer = QStringLiteral("%1 %2 printed, %3 read");
+};
+
 // The printed totals of one side against the rows read on it.
 struct SideTotals {
     Side side = Side::None;
@@ -76,6 +103,7 @@ struct SideTotals {
 
     bool agrees() const;
     // "Checks 412.50 printed, 180.00 read" or "Deposits 5 items printed, 4 read".
+    QString comparison(const Wording& words) const;
     QString comparison() const;
 };
 
@@ -91,7 +119,7 @@ struct Result {
     // Rows dated more than a few days outside the statement period (late postings are kept).
     int rowsOutsidePeriod = 0;
     // Why it cannot be checked.
-    QString reason = QStringLiteral("no opening and closing balance found");
+    Reason reason = Reason::NoBalances;
     // The sides whose printed totals add up with the printed balances, each against the rows.
     std::vector<SideTotals> totals;
 
@@ -100,8 +128,11 @@ struct Result {
 
     // "statement check: balanced — 23 rows, 1,000.00 → 1,234.56" and its siblings, with the rows
     // dated outside the period.
+    QString line(const Wording& words) const;
     QString line() const;
-    QString outcomeLine() const;
+    QString outcomeLine(const Wording& words) const;
+    // `line` with the count of rows dated outside the period, when there are any.
+    QString withRowsOutsidePeriod(const QString& line, const Wording& words) const;
 };
 
 // The first opening and closing balance printed with a caption ("Beginning Balance", "Previous

@@ -71,13 +71,13 @@ constexpr HintRow kHintRows[] = {
     {u"\"OpenAfter\"", 10459,
      u"Set \"Open After Save\" to open application handling converted files to start import "
      u"right after the conversion."},
-    {u"\"PDFLIBRARY\"", 0,
+    {u"\"PDFLIBRARY\"", 10503,
      u"Try a different library if your PDF file is not parsed correctly by selected library."},
-    {u"\"EMPTYNAME\"", 0,
+    {u"\"EMPTYNAME\"", 10504,
      u"QBO/QFX/OFX files require name to be present for transactions. Quickbooks, Quicken and "
      u"other software may not import created file if name is not present. Leave unchecked "
      u"unless you know it is what you want."},
-    {u"\"CREDITCARDSWITCH\"", 0,
+    {u"\"CREDITCARDSWITCH\"", 10505,
      u"Expenses must be negative and payments to the account must be positive. Your credit "
      u"card file may have expenses positive."},
     {u"\"Target\"", 10460,

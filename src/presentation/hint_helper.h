@@ -20,8 +20,8 @@ public:
     // is the application's name and does not change the answer. buttonURL stays empty.
     static HintPackage getHint(const QString& s, const QString& product = QString());
 
-    // Replaces the hint text that the main window's translation key names (10439 to 10460);
-    // false when the key names no hint.
+    // Replaces the hint text that the main window's translation key names (10439 to 10460,
+    // 10503 to 10505); false when the key names no hint.
     static bool setHintText(int translationKey, const QString& text);
     // The current text of the hint the key names; empty for a key that names none.
     static QString hintText(int translationKey);

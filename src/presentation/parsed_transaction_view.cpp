@@ -14,7 +14,7 @@ namespace {
 using Title = ParsedTransactionView::Title;
 using Formats = ParsedTransactionView::Formats;
 
-// Translation key 0: the title has no key of its own.
+// Translation key 0: the title has no key of its own (it names no column).
 struct TitleText {
     Title title;
     const char16_t* text;
@@ -24,33 +24,33 @@ struct TitleText {
 constexpr TitleText kTitles[] = {
     {Title::RowNumber, u"Row #", 10017},
     {Title::Date, u"Date", 10019},
-    {Title::TransType, u"TransType", 0},
+    {Title::TransType, u"TransType", 10488},
     {Title::Amount, u"Amount", 10022},
     {Title::Deposit, u"Deposit", 10424},
     {Title::Withdrawal, u"Withdrawal", 10425},
     {Title::Category, u"Category", 10076},
     {Title::NamePayee, u"Name (Payee/r)", 10426},
-    {Title::InvItem, u"Inv.Item", 0},
+    {Title::InvItem, u"Inv.Item", 10489},
     {Title::Memo, u"Memo", 10073},
     {Title::DocCheckNumber, u"Doc/Check #", 10062},
     {Title::AccountName, u"Account Name", 10018},
-    {Title::Class, u"Class", 0},
+    {Title::Class, u"Class", 10490},
     {Title::Split1, u"Split 1", 10428},
-    {Title::SplitCategory1, u"Split Category 1", 0},
+    {Title::SplitCategory1, u"Split Category 1", 10491},
     {Title::Split2, u"Split 2", 10429},
-    {Title::SplitCategory2, u"Split Category 2", 0},
+    {Title::SplitCategory2, u"Split Category 2", 10492},
     {Title::Split3, u"Split 3", 10430},
-    {Title::SplitCategory3, u"Split Category 3", 0},
+    {Title::SplitCategory3, u"Split Category 3", 10493},
     {Title::Split4, u"Split 4", 10431},
-    {Title::SplitCategory4, u"Split Category 4", 0},
-    {Title::Split5, u"Split 5", 0},
-    {Title::SplitCategory5, u"Split Category 5", 0},
-    {Title::Split6, u"Split 6", 0},
-    {Title::SplitCategory6, u"Split Category 6", 0},
-    {Title::Split7, u"Split 7", 0},
-    {Title::SplitCategory7, u"Split Category 7", 0},
-    {Title::Split8, u"Split 8", 0},
-    {Title::SplitCategory8, u"Split Category 8", 0},
+    {Title::SplitCategory4, u"Split Category 4", 10494},
+    {Title::Split5, u"Split 5", 10495},
+    {Title::SplitCategory5, u"Split Category 5", 10496},
+    {Title::Split6, u"Split 6", 10497},
+    {Title::SplitCategory6, u"Split Category 6", 10498},
+    {Title::Split7, u"Split 7", 10499},
+    {Title::SplitCategory7, u"Split Category 7", 10500},
+    {Title::Split8, u"Split 8", 10501},
+    {Title::SplitCategory8, u"Split Category 8", 10502},
     {Title::Debit, u"Debit", 0},
     {Title::Credit, u"Credit", 0},
     {Title::Price, u"Price", 10080},

@@ -3,6 +3,7 @@
 #include "account_registry.h"
 #include "date_helper.h"
 #include "day_number.h"
+#include "parsed_account.h"
 #include "parsed_transaction.h"
 #include "parsed_transaction_view.h"
 #include "qt_printers.h"
@@ -213,3 +214,43 @@ TEST_F(TransactionListModelTest, MoneyColumnsAreRightAligned) {
 }
 
 } // namespace
+
+// A row's tooltip words why it is greyed or marked in the words given, and the rows shown take
+// new words at once.
+TEST_F(TransactionListModelTest, RowNotesAreWordedInTheWordsGiven) {
+    ParsedTransaction* converted = add(2, -10, QStringLiteral("converted"));
+    converted->setConvertedNote(
+        {ConvertedNote::Kind::ConvertedBefore, QDate(2020, 4, 1), QStringLiteral("march.iif")});
+    ParsedTransaction* twice = add(3, -20, QStringLiteral("twice"));
+    twice->setConvertedNote({ConvertedNote::Kind::AlsoLoaded, QDate(), QStringLiteral("a.qfx")});
+    twice->setOutsidePeriod(true);
+    ParsedTransaction* late = add(4, -30, QStringLiteral("late"));
+    late->setOutsidePeriod(true);
+    late->account()->setPeriodFrom(DayNumber::fromDate(QDate(2020, 2, 1)));
+    late->account()->setPeriodTo(DayNumber::fromDate(QDate(2020, 2, 29)));
+    add(5, -40, QStringLiteral("plain"));
+    // Of an account that does not know its period.
+    ParsedTransaction* unknown = ParsedTransaction::create(ParsedAccount::create());
+    unknown->setOutsidePeriod(true);
+    transactions.append(unknown);
+    model.rebuild(transactions);
+    const auto tip = [this](int row) {
+        return model.data(model.index(row, 1), Qt::ToolTipRole).toString();
+    };
+    EXPECT_EQ(tip(0), QStringLiteral("converted on 2020-04-01 to march.iif"));
+    EXPECT_EQ(tip(4), QStringLiteral("Dated outside the statement period"));
+    EXPECT_FALSE(model.data(model.index(3, 1), Qt::ToolTipRole).isValid());
+
+    int changed = 0;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&changed](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                         changed += roles.contains(Qt::ToolTipRole) ? 1 : 0;
+                     });
+    model.setWording({QStringLiteral("C[%1|%2]"), QStringLiteral("A[%1]"), QStringLiteral("O"),
+                      QStringLiteral("D[%1|%2]")});
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(tip(0), QStringLiteral("C[2020-04-01|march.iif]"));
+    EXPECT_EQ(tip(1), QStringLiteral("A[a.qfx]\nD[2020-02-01|2020-02-29]"));
+    EXPECT_EQ(tip(2), QStringLiteral("D[2020-02-01|2020-02-29]"));
+    EXPECT_EQ(tip(4), QStringLiteral("O"));
+}

@@ -3,10 +3,14 @@
 // panels are filled.
 //
 //   window_screenshot OUTPUT.png [STATEMENT|-] [LANGUAGE]
+//
+// Without a statement ("-"), a bank file and a generated PDF statement are loaded.
 
 #include "account_panel.h"
 #include "main_window.h"
+#include "mini_pdf.h"
 #include "regional.h"
+#include "statement_pdf.h"
 #include "storage.h"
 #include "transaction_list_model.h"
 
@@ -26,6 +30,10 @@
 #include <cstdio>
 
 namespace {
+
+// The screen the window is made for.
+constexpr int kWidth = 1366;
+constexpr int kHeight = 768;
 
 // Texts that do not fit are cut off: a control narrower than its text needs, or one that a
 // scrolled or too small parent shows only in part.
@@ -57,11 +65,21 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
-    const QString statement = argc > 2 && QByteArray(argv[2]) != "-"
-                                  ? QString::fromLocal8Bit(argv[2])
-                                  : QStringLiteral(KELVRIK_TEST_DATA_DIR "/cli/checking.qfx");
     const QByteArray language = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     QTemporaryDir home;
+    // Without a statement of its own: a bank file and a PDF statement whose pages the Statement
+    // tab shows.
+    QStringList statements;
+    if (argc > 2 && QByteArray(argv[2]) != "-") {
+        statements << QString::fromLocal8Bit(argv[2]);
+    } else {
+        const QString pdf = home.filePath(QStringLiteral("statement.pdf"));
+        if (!MiniPdf::writeFile(pdf, StatementPdf::checking("1,545.90", "1,500.00"))) {
+            std::fputs("window_screenshot: cannot write the statement\n", stderr);
+            return 1;
+        }
+        statements << QStringLiteral(KELVRIK_TEST_DATA_DIR "/cli/checking.qfx") << pdf;
+    }
     setupStorage(home.path());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
     Regional::setCurrent(Regional::usEnglish());
@@ -73,8 +91,8 @@ int main(int argc, char* argv[]) {
 
     WindowDialogs dialogs;
     dialogs.openFiles = [](const QString&, const QString&) { return QStringList(); };
-    MainWindow window({statement}, dialogs);
-    window.resize(1366, 768);
+    MainWindow window(statements, dialogs);
+    window.resize(kWidth, kHeight);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         std::fputs("window_screenshot: the window was not shown\n", stderr);
@@ -89,11 +107,13 @@ int main(int argc, char* argv[]) {
     }
     std::printf("screenshot: %s\n", qPrintable(QFileInfo(output).absoluteFilePath()));
     // The other tabs beside it: main_window-source.png, -statement.png (with the fifth row
-    // selected, so that its boxes show highlighted), -mapping.png.
+    // selected, so that its boxes show highlighted), -mapping.png, and the list again with the
+    // buttons for the selected rows (-selected.png); the captions are checked on that one.
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("pcMain"));
     auto* sourceTabs = window.findChild<QTabWidget*>(QStringLiteral("pcSource"));
     const QFileInfo info(output);
-    const std::pair<int, const char*> others[] = {{1, "source"}, {2, "statement"}, {3, "mapping"}};
+    const std::pair<int, const char*> others[] = {
+        {1, "source"}, {2, "statement"}, {3, "mapping"}, {0, "selected"}};
     auto* list = window.findChild<QTableView*>(QStringLiteral("lvImport"));
     if (window.previewModel().rowCount() > 4)
         list->selectRow(4);
@@ -111,6 +131,12 @@ int main(int argc, char* argv[]) {
     }
 
     int failures = 0;
+    // A window that needs more room than the screen's width cuts its right edge off.
+    if (window.width() > kWidth || window.minimumSizeHint().width() > kWidth) {
+        std::fprintf(stderr, "the window needs %d pixels, more than %d\n",
+                     std::max(window.width(), window.minimumSizeHint().width()), kWidth);
+        ++failures;
+    }
     for (const QString& problem : clippedControls(window)) {
         std::fprintf(stderr, "clipped: %s\n", qPrintable(problem));
         ++failures;

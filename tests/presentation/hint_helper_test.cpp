@@ -189,6 +189,9 @@ const KeyCase kKeyCases[] = {
     {"no_body_detection", 10458, u"ckNoBodyDetection"},
     {"open_after", 10459, u"ckOpenAfterSave"},
     {"target", 10460, u"rgIIFTarget"},
+    {"pdf_library", 10503, u"PDFLibrary"},
+    {"empty_name", 10504, u"ckEmptyName"},
+    {"credit_card_switch", 10505, u"CreditCardSwitch"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Presentation, TranslatedHint, ::testing::ValuesIn(kKeyCases),
@@ -207,13 +210,10 @@ TEST_F(HintTexts, ReplacedTextReachesEveryControlOfItsRowAndNoOther) {
 
 TEST_F(HintTexts, KeysOfNoHintChangeNothing) {
     // 10449 and 10450 lie between the hint keys; 10461 is the window's general help text;
-    // the last three rows cannot be translated at all.
-    for (const int key : {0, 10438, 10449, 10450, 10461, 10017}) {
+    // 10502 is a column title.
+    for (const int key : {0, 10438, 10449, 10450, 10461, 10017, 10502, 10506}) {
         EXPECT_FALSE(HintHelper::setHintText(key, QStringLiteral("x"))) << "key " << key;
         EXPECT_EQ(HintHelper::hintText(key), QString()) << "key " << key;
-    }
-    for (const char16_t* control : {u"PDFLibrary", u"ckEmptyName", u"CreditCardSwitch"}) {
-        EXPECT_NE(HintHelper::getHint(QString::fromUtf16(control)).hint, QStringLiteral("x"));
     }
 }
 

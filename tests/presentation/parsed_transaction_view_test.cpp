@@ -507,6 +507,15 @@ const TitleKeyCase kTitleKeyCases[] = {
     {"account_name", 10018, Title::AccountName, true, false},
     {"split_1", 10428, Title::Split1, true, true},
     {"split_4", 10431, Title::Split4, true, true},
+    {"trans_type", 10488, Title::TransType, true, false},
+    {"inv_item", 10489, Title::InvItem, true, false},
+    {"class", 10490, Title::Class, true, false},
+    {"split_category_1", 10491, Title::SplitCategory1, true, false},
+    {"split_category_4", 10494, Title::SplitCategory4, true, false},
+    {"split_5", 10495, Title::Split5, true, true},
+    {"split_category_5", 10496, Title::SplitCategory5, true, false},
+    {"split_8", 10501, Title::Split8, true, true},
+    {"split_category_8", 10502, Title::SplitCategory8, true, false},
     {"balance", 10068, Title::Balance, false, true},
     {"price", 10080, Title::Price, false, true},
     {"quantity", 10081, Title::QuantityOfShares, false, true},
@@ -518,7 +527,7 @@ INSTANTIATE_TEST_SUITE_P(Presentation, TitleKey, ::testing::ValuesIn(kTitleKeyCa
 
 TEST_F(TransactionView, KeysOfNoTitleChangeNothing) {
     const QStringList header = ParsedTransactionView::header();
-    for (const int key : {0, 10020, 10427, 10432, 10448, 10461}) {
+    for (const int key : {0, 10020, 10427, 10432, 10448, 10461, 10503}) {
         EXPECT_FALSE(ParsedTransactionView::setTitleTextForKey(key, QStringLiteral("x")))
             << "key " << key;
     }

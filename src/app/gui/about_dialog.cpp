@@ -78,9 +78,10 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
 
 } // namespace
 
-AboutDialog::AboutDialog(const QString& versionText, const QString& productPage, QWidget* parent)
+AboutDialog::AboutDialog(const QString& versionText, const QString& productPage, QWidget* parent,
+                         const Texts& texts)
     : QDialog(parent) {
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(texts.title);
     setModal(true);
 
     auto* iconLabel = new QLabel(this);
@@ -98,18 +99,18 @@ AboutDialog::AboutDialog(const QString& versionText, const QString& productPage,
         this);
     link->setObjectName(QStringLiteral("productLink"));
 
-    auto* texts = new QVBoxLayout;
-    texts->addWidget(boldLabel(productName, this));
-    texts->addWidget(new QLabel(QStringLiteral("Version ") + versionText, this));
-    texts->addWidget(link);
-    texts->addStretch();
+    auto* lines = new QVBoxLayout;
+    lines->addWidget(boldLabel(productName, this));
+    lines->addWidget(new QLabel(texts.version.arg(versionText), this));
+    lines->addWidget(link);
+    lines->addStretch();
 
     auto* body = new QHBoxLayout;
     body->addWidget(iconLabel);
-    body->addLayout(texts, 1);
+    body->addLayout(lines, 1);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(texts.ok, QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 

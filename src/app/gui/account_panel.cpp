@@ -33,13 +33,15 @@ void AccountPanel::clear() {
         m_title = nullptr;
     }
     m_groups.clear();
+    m_captions.clear();
     m_nameBoxes.clear();
 }
 
 void AccountPanel::addAccount(const QString& title, const QString& name,
                               const QStringList& choices) {
     if (m_title == nullptr) {
-        m_title = new QLabel(QStringLiteral("Map Accounts:"), this);
+        m_title = new QLabel(m_titleText, this);
+        m_title->setObjectName(QStringLiteral("laMapAccounts"));
         QFont bold = m_title->font();
         bold.setBold(true);
         m_title->setFont(bold);
@@ -48,7 +50,7 @@ void AccountPanel::addAccount(const QString& title, const QString& name,
 
     auto* group = new QGroupBox(title, this);
     auto* groupLayout = new QVBoxLayout(group);
-    auto* caption = new QLabel(QStringLiteral("Account Name:"), group);
+    auto* caption = new QLabel(m_accountNameText, group);
     auto* box = new QComboBox(group);
     box->setEditable(true);
     // The list holds the remembered names; what the user types is remembered by the window.
@@ -62,9 +64,24 @@ void AccountPanel::addAccount(const QString& title, const QString& name,
 
     const int index = static_cast<int>(m_groups.size());
     m_groups.push_back(group);
+    m_captions.push_back(caption);
     m_nameBoxes.push_back(box);
     connect(box, &QComboBox::editTextChanged, this,
             [this, index](const QString& text) { emit nameChanged(index, text); });
+}
+
+void AccountPanel::setTitle(int index, const QString& title) {
+    if (index >= 0 && index < count())
+        m_groups[static_cast<std::size_t>(index)]->setTitle(title);
+}
+
+void AccountPanel::setCaptions(const QString& title, const QString& accountName) {
+    m_titleText = title;
+    m_accountNameText = accountName;
+    if (m_title != nullptr)
+        m_title->setText(title);
+    for (QLabel* caption : m_captions)
+        caption->setText(accountName);
 }
 
 int AccountPanel::count() const {

@@ -27,6 +27,11 @@ public:
     // The name shown in group `index`, as typed.
     QString nameAt(int index) const;
     QComboBox* nameBox(int index) const;
+    // The title of group `index`.
+    void setTitle(int index, const QString& title);
+    // The captions "Map Accounts:" and "Account Name:" in another language; the groups shown
+    // take them at once.
+    void setCaptions(const QString& title, const QString& accountName);
 
 signals:
     // The user changed the name of group `index` (typed or picked).
@@ -34,7 +39,10 @@ signals:
 
 private:
     QVBoxLayout* m_layout;
+    QString m_titleText = QStringLiteral("Map Accounts:");
+    QString m_accountNameText = QStringLiteral("Account Name:");
     QLabel* m_title = nullptr;
     std::vector<QGroupBox*> m_groups;
+    std::vector<QLabel*> m_captions;
     std::vector<QComboBox*> m_nameBoxes;
 };

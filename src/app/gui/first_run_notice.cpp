@@ -22,19 +22,20 @@ QSize noticeSize(const QWidget* mainWindow) {
 
 } // namespace
 
-FirstRunNotice::FirstRunNotice(QWidget* mainWindow, const QString& guideUrl) : QDialog(mainWindow) {
+FirstRunNotice::FirstRunNotice(QWidget* mainWindow, const QString& guideUrl, const Texts& texts)
+    : QDialog(mainWindow) {
     setModal(true);
     setWindowTitle(mainWindow == nullptr ? QString() : mainWindow->windowTitle());
 
     auto* body = new QTextBrowser(this);
     body->setOpenExternalLinks(true);
-    body->setHtml(bodyText());
+    body->setHtml(bodyText(texts));
 
-    auto* openGuide = new QPushButton(QStringLiteral("Open guide"), this);
+    auto* openGuide = new QPushButton(texts.openGuide, this);
     openGuide->setAutoDefault(false);
     connect(openGuide, &QPushButton::clicked, this,
             [guideUrl] { QDesktopServices::openUrl(QUrl(guideUrl)); });
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+    auto* ok = new QPushButton(texts.ok, this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -56,9 +57,12 @@ FirstRunNotice::FirstRunNotice(QWidget* mainWindow, const QString& guideUrl) : Q
     }
 }
 
-QString FirstRunNotice::bodyText() {
-    return QStringList{QStringLiteral("IMPORTANT! Please read below."),
-                       QStringLiteral("<br>Before converting, make sure to set the following:"),
-                       QStringLiteral("- Backup your Quickbooks company file before importing")}
-        .join(QStringLiteral("<br>"));
+QString FirstRunNotice::bodyText(const Texts& texts) {
+    QStringList lines;
+    for (const QString& line : texts.lines)
+        lines << line.toHtmlEscaped();
+    // An empty line below the first one.
+    if (lines.size() > 1)
+        lines[1].prepend(QStringLiteral("<br>"));
+    return lines.join(QStringLiteral("<br>"));
 }

@@ -169,8 +169,8 @@ QString MainWindow::setHint(const QString& s, bool asIs) {
 
 void MainWindow::showMessage(const QString& text) {
     // The notice about a missing input file carries the window's title, like the title bar.
-    const bool plainNotice = text.startsWith(QStringLiteral("Please rename the file"));
-    m_dialogs.message(plainNotice ? windowTitle() : kProductName, text,
+    const bool plainNotice = text == ConversionSession::kRenameMessage;
+    m_dialogs.message(plainNotice ? windowTitle() : kProductName, m_texts.messages.translate(text),
                       WindowDialogs::Icon::Information);
 }
 
@@ -294,7 +294,8 @@ void MainWindow::useHistory() {
         QString notice;
         m_history = SqliteHistory::open(SqliteHistory::defaultPath(), notice);
         if (!notice.isEmpty())
-            m_dialogs.message(kProductName, notice, WindowDialogs::Icon::Warning);
+            m_dialogs.message(kProductName, m_texts.messages.translate(notice),
+                              WindowDialogs::Icon::Warning);
     }
     m_session.setHistory(m_history.get());
 }
@@ -304,8 +305,7 @@ void MainWindow::forgetConverted() {
     useHistory();
     if (!m_history || m_session.transactions().isEmpty())
         return;
-    if (!m_dialogs.question(QStringLiteral("Forget the conversions of the loaded accounts? Their "
-                                           "transactions will no longer be left out.")))
+    if (!m_dialogs.question(m_texts.forgetQuestion))
         return;
     m_session.forgetConverted();
     QList<int> noted;
@@ -337,13 +337,14 @@ void MainWindow::convertSpreadsheet() {
     const SpreadsheetToIIF::Result result =
         SpreadsheetToIIF::convert(chosen.first(), [this](const QString& question) {
             QApplication::restoreOverrideCursor();
-            const bool yes = m_dialogs.question(question);
+            const bool yes = m_dialogs.question(m_texts.messages.translate(question));
             QApplication::setOverrideCursor(Qt::WaitCursor);
             return yes;
         });
     QApplication::restoreOverrideCursor();
     if (result.outcome != SpreadsheetToIIF::Outcome::Declined)
-        m_dialogs.message(kProductName, result.message, WindowDialogs::Icon::Information);
+        m_dialogs.message(kProductName, m_texts.messages.translate(result.message),
+                          WindowDialogs::Icon::Information);
 }
 
 // ---- Menus, dialogs, start and close ----
@@ -364,13 +365,14 @@ void MainWindow::checkForUpdates() {
     runUpdateCheck(
         false, settings, m_versionText, Platform::programFilePath(),
         [this](const QString& text) {
-            m_dialogs.message(kProductName, text, WindowDialogs::Icon::Information);
+            m_dialogs.message(kProductName, m_texts.messages.translate(text),
+                              WindowDialogs::Icon::Information);
         },
         this);
 }
 
 void MainWindow::showAbout() {
-    AboutDialog about(m_versionText, QString::fromUtf8(kProductPage), this);
+    AboutDialog about(m_versionText, QString::fromUtf8(kProductPage), this, m_texts.about);
     about.exec();
 }
 

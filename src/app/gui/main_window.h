@@ -1,6 +1,11 @@
 #pragma once
 
+#include "about_dialog.h"
 #include "conversion_session.h"
+#include "message_wording.h"
+#include "statement_check_panel.h"
+#include "statement_view.h"
+#include "transaction_list_model.h"
 #include "translator.h"
 #include "window_dialogs.h"
 
@@ -18,8 +23,6 @@ class QComboBox;
 class QGroupBox;
 class QButtonGroup;
 class QLabel;
-class StatementCheckPanel;
-class StatementView;
 class QLineEdit;
 class QAction;
 class QMenu;
@@ -33,7 +36,6 @@ class QTableView;
 class QTableWidget;
 class RuleGrid;
 class SourceView;
-class TransactionListModel;
 
 // The program's window: the input file and options on the left, the preview of the loaded
 // transactions, the raw input and the mapping rules in the middle, and the output accounts and
@@ -96,6 +98,7 @@ private:
     void buildMenus();
     void connectControls();
     void populateColumnHeader();
+    void fitLeftPanel();
     void fitOutputPanel();
 
     // Translation (main_window_translation.cpp).
@@ -120,6 +123,7 @@ private:
     // mapped values are derived again first.
     void updateTransactionsView(bool fill = true);
     void updateAccountPanel();
+    QString accountTitle(const ParsedAccount& account) const;
     void showSource();
     void reloadCurrentInput();
     void inputFieldEntered();
@@ -166,12 +170,14 @@ private:
     QAction* mnAbout = nullptr;
 
     // Controls; the names are the ones the hints and the translations know them by.
+    QWidget* pnLeft = nullptr;
     QLineEdit* edFileName = nullptr;
     QPushButton* btReadFile = nullptr;
     QLabel* laCSVDateFormat = nullptr;
     QComboBox* cbInputDateFormat = nullptr;
     QLabel* laDefaultYear = nullptr;
     QSpinBox* edYear = nullptr;
+    QLabel* laPDFLibrary = nullptr;
     QComboBox* PDFLibrary = nullptr;
     QCheckBox* SwitchPayeeMemo = nullptr;
     QLabel* laHelpHint = nullptr;
@@ -181,9 +187,11 @@ private:
     StatementCheckPanel* checkPanel = nullptr;
     StatementView* statementView = nullptr;
     QWidget* SelectedPanel = nullptr;
+    QLabel* laSelected = nullptr;
     QPushButton* btCheck = nullptr;
     QPushButton* btUncheck = nullptr;
     QPushButton* btChangeSign = nullptr;
+    QLabel* laShowDates = nullptr;
     QComboBox* ShowDates = nullptr;
     QPushButton* btSave = nullptr;
     QTabWidget* pcSource = nullptr;
@@ -193,10 +201,14 @@ private:
     RuleGrid* PayeeMapping = nullptr;
     RuleGrid* PayeeCategoryMapping = nullptr;
     RuleGrid* CategoryMapping = nullptr;
+    QLabel* laMappingNote = nullptr;
     QScrollArea* sbOutput = nullptr;
     AccountPanel* accountPanel = nullptr;
+    QLabel* laIIFExpensesAccountName = nullptr;
     QLineEdit* edIIFExpensesAccountName = nullptr;
+    QLabel* laIIFIncomeAccountName = nullptr;
     QLineEdit* edIIFIncomeAccountName = nullptr;
+    QLabel* laIIFDateFormat = nullptr;
     QComboBox* cbIIFDateFormat = nullptr;
     QGroupBox* rgIIFTarget = nullptr;
     QButtonGroup* iifTargets = nullptr;
@@ -212,6 +224,20 @@ private:
         QString defaultHelp = QStringLiteral(
             "Hover your mouse over things that are not clear. Visit Help page to see a brief "
             "introduction about how the process works");
+        // the file being read
+        QString reading = QStringLiteral("Reading %1");
+        QString forgetQuestion =
+            QStringLiteral("Forget the conversions of the loaded accounts? Their transactions "
+                           "will no longer be left out.");
+        QString mapAccounts = QStringLiteral("Map Accounts:");
+        QString accountName = QStringLiteral("Account Name:");
+        QString defaultAccount = QStringLiteral("Default");
+        AboutDialog::Texts about;
+        StatementView::Texts statement;
+        StatementCheckPanel::Texts checks;
+        TransactionListModel::Wording rows;
+        // What the session, the history and the update check say.
+        MessageWording messages;
     };
     Texts m_texts;
     std::shared_ptr<DialogTexts> m_dialogTexts = std::make_shared<DialogTexts>();

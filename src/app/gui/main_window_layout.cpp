@@ -114,7 +114,7 @@ QWidget* MainWindow::buildTopBar() {
 }
 
 QWidget* MainWindow::buildLeftPanel() {
-    auto* panel = named(new QWidget, "pnLeft");
+    auto* panel = pnLeft = named(new QWidget, "pnLeft");
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 6, 0);
 
@@ -131,7 +131,8 @@ QWidget* MainWindow::buildLeftPanel() {
 
     PDFLibrary = named(new QComboBox, "PDFLibrary");
     PDFLibrary->addItems(PDFEngine::libraryNames());
-    addCaptioned(layout, QStringLiteral("PDF Library:"), PDFLibrary);
+    laPDFLibrary = addCaptioned(layout, QStringLiteral("PDF Library:"), PDFLibrary);
+    laPDFLibrary->setObjectName(QStringLiteral("laPDFLibrary"));
 
     SwitchPayeeMemo =
         named(new QCheckBox(QStringLiteral("Switch Payee and Memo")), "SwitchPayeeMemo");
@@ -150,8 +151,7 @@ QWidget* MainWindow::buildLeftPanel() {
     btHint->hide();
     layout->addWidget(btHint);
 
-    panel->setMinimumWidth(160);
-    panel->setMaximumWidth(220);
+    fitLeftPanel();
     return panel;
 }
 
@@ -194,7 +194,8 @@ QWidget* MainWindow::buildTransactionsTab() {
     SelectedPanel = named(new QWidget, "SelectedPanel");
     auto* selected = new QHBoxLayout(SelectedPanel);
     selected->setContentsMargins(0, 0, 0, 0);
-    selected->addWidget(new QLabel(QStringLiteral("Selected:")));
+    laSelected = named(new QLabel(QStringLiteral("Selected:")), "laSelected");
+    selected->addWidget(laSelected);
     btCheck = named(new QPushButton(QStringLiteral("Check")), "btCheck");
     btUncheck = named(new QPushButton(QStringLiteral("Uncheck")), "btUncheck");
     btChangeSign = named(new QPushButton(QStringLiteral("Change + / -")), "btChangeSign");
@@ -207,9 +208,9 @@ QWidget* MainWindow::buildTransactionsTab() {
 
     ShowDates = named(new QComboBox, "ShowDates");
     ShowDates->addItems(texts(SettingsKeys::ShowDatesFormats));
-    auto* showDatesLabel = new QLabel(QStringLiteral("Show Dates:"));
-    showDatesLabel->setBuddy(ShowDates);
-    bottom->addWidget(showDatesLabel);
+    laShowDates = named(new QLabel(QStringLiteral("Show Dates:")), "laShowDates");
+    laShowDates->setBuddy(ShowDates);
+    bottom->addWidget(laShowDates);
     bottom->addWidget(ShowDates);
     bottom->addSpacing(12);
     btSave = named(new QPushButton(QStringLiteral("Convert")), "btSave");
@@ -256,10 +257,11 @@ QWidget* MainWindow::buildMappingTab() {
     mappingSplitter->setStretchFactor(2, 0);
     mappingSplitter->setChildrenCollapsible(false);
     layout->addWidget(mappingSplitter, 1);
-    auto* note = named(
+    laMappingNote = named(
         new QLabel(QStringLiteral("Supported forms for \"Input\": Payee, Payee*, *Payee, *Payee*")),
         "laMappingNote");
-    layout->addWidget(note);
+    laMappingNote->setWordWrap(true);
+    layout->addWidget(laMappingNote);
     return page;
 }
 
@@ -285,9 +287,17 @@ QWidget* MainWindow::buildRightPanel() {
     cbIIFDateFormat->setEditable(true);
     cbIIFDateFormat->addItems({QStringLiteral("MM/DD/YYYY"), QStringLiteral("DD/MM/YYYY"),
                                QStringLiteral("YYYY-MM-DD"), QStringLiteral("MM/DD'YYYY")});
-    form->addRow(QStringLiteral("Expense Cat.:"), edIIFExpensesAccountName);
-    form->addRow(QStringLiteral("Income Cat.:"), edIIFIncomeAccountName);
-    form->addRow(QStringLiteral("Date Format:"), cbIIFDateFormat);
+    const auto addRow = [form](const QString& caption, QWidget* control, const char* name) {
+        auto* label = named(new QLabel(caption), name);
+        label->setBuddy(control);
+        form->addRow(label, control);
+        return label;
+    };
+    laIIFExpensesAccountName = addRow(QStringLiteral("Expense Cat.:"), edIIFExpensesAccountName,
+                                      "laIIFExpensesAccountName");
+    laIIFIncomeAccountName =
+        addRow(QStringLiteral("Income Cat.:"), edIIFIncomeAccountName, "laIIFIncomeAccountName");
+    laIIFDateFormat = addRow(QStringLiteral("Date Format:"), cbIIFDateFormat, "laIIFDateFormat");
     layout->addLayout(form);
 
     rgIIFTarget = named(new QGroupBox(QStringLiteral("File Type")), "rgIIFTarget");
@@ -316,6 +326,14 @@ QWidget* MainWindow::buildRightPanel() {
     return scroll;
 }
 
+// The left panel is 160 to 220 pixels wide, and wider when a caption needs more (check box
+// texts do not wrap; in some languages they are long).
+void MainWindow::fitLeftPanel() {
+    const int needed = pnLeft->minimumSizeHint().width();
+    pnLeft->setMinimumWidth(std::max(160, needed));
+    pnLeft->setMaximumWidth(std::max(220, needed));
+}
+
 // The output panel is as wide as its widest caption (they grow with the language and the
 // account names), with room for a vertical scroll bar; it scrolls only up and down.
 void MainWindow::fitOutputPanel() {
@@ -336,6 +354,7 @@ void MainWindow::buildMenus() {
     ConvertExcel =
         mnFile->addAction(QStringLiteral("Convert Excel with IIF layout to IIF format..."), this,
                           &MainWindow::convertSpreadsheet);
+    ConvertExcel->setObjectName(QStringLiteral("ConvertExcel"));
     mnFile->addSeparator();
     mnExit = mnFile->addAction(QStringLiteral("Exit"), QKeySequence::Quit, this, &QWidget::close);
     mnEdit = menuBar()->addMenu(QStringLiteral("Edit"));
@@ -352,6 +371,7 @@ void MainWindow::buildMenus() {
     mnLanguage = menuBar()->addMenu(QStringLiteral("Language"));
     mnLanguage->setObjectName(QStringLiteral("mnLanguage"));
     mnAddEditTranslation = new QAction(QStringLiteral("Add/Edit translation..."), this);
+    mnAddEditTranslation->setObjectName(QStringLiteral("mnAddEditTranslation"));
     connect(mnAddEditTranslation, &QAction::triggered, this, &MainWindow::addEditTranslation);
     Submitselectedtranslation1 = new QAction(QStringLiteral("Submit selected translation"), this);
     Submitselectedtranslation1->setObjectName(QStringLiteral("Submitselectedtranslation1"));
@@ -367,6 +387,7 @@ void MainWindow::buildMenus() {
                                           &MainWindow::checkForUpdates);
     mnCheckForUpdates->setObjectName(QStringLiteral("mnCheckForUpdates"));
     mnAbout = mnHelp->addAction(QStringLiteral("About"), this, &MainWindow::showAbout);
+    mnAbout->setObjectName(QStringLiteral("mnAbout"));
 }
 
 void MainWindow::populateColumnHeader() {

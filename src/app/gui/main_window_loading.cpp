@@ -131,7 +131,7 @@ void MainWindow::runInBackground(const std::function<void()>& work, const QStrin
     centralWidget()->setEnabled(false);
     menuBar()->setEnabled(false);
     setCursor(Qt::BusyCursor);
-    loadStatus->setText(QStringLiteral("Reading %1").arg(QFileInfo(fileName).fileName()));
+    loadStatus->setText(m_texts.reading.arg(QFileInfo(fileName).fileName()));
     loadStatus->show();
     loadProgress->show();
 
@@ -158,6 +158,7 @@ void MainWindow::runInBackground(const std::function<void()>& work, const QStrin
     m_session.setProgressCallback({});
     loadProgress->hide();
     loadStatus->hide();
+    loadStatus->clear();
     unsetCursor();
     menuBar()->setEnabled(true);
     centralWidget()->setEnabled(true);
@@ -203,10 +204,17 @@ void MainWindow::updateAccountPanel() {
     const QList<ParsedAccount*>& accounts = m_session.mappedAccounts();
     for (qsizetype i = accountPanel->count(); i < accounts.size(); ++i) {
         const ParsedAccount* account = accounts[i];
-        accountPanel->addAccount(account->accountLabel(), account->targetAccountName(),
+        accountPanel->addAccount(accountTitle(*account), account->targetAccountName(),
                                  m_session.memorizedAccounts());
     }
     fitOutputPanel();
+}
+
+// An account's label, or for an account the file gives neither a name, a number nor a type,
+// the word for the default account.
+QString MainWindow::accountTitle(const ParsedAccount& account) const {
+    const QString label = account.accountLabel();
+    return label == ParsedAccount::getAccountLabel({}, {}, {}) ? m_texts.defaultAccount : label;
 }
 
 // One list row per line: a file of 500,000 lines shows at once and scrolls smoothly.

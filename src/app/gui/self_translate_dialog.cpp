@@ -24,8 +24,6 @@ namespace {
 const QString kCaption = QStringLiteral("Kelvrik");
 const QString kSectionName = QStringLiteral("TfmSelfTranslate");
 const QString kFileExtension = QStringLiteral(".lng");
-const QString kSaveAsTitle = QStringLiteral("Save the language file");
-const QString kSaveAsFilter = QStringLiteral("Language files (*.lng)");
 
 // Where a grid row keeps what gridLines() needs: the key of a "key=text" row (no value on other
 // rows) and the line as it was read.
@@ -40,7 +38,28 @@ struct MessageTexts {
     QString sendFailed = QStringLiteral("Unable to send the file. Please send it by e-mail to %s");
     QString sendQuestion = QStringLiteral(
         "Would you like to send the language file to us to be included on the official release?");
+    QString saveAsTitle = QStringLiteral("Save the language file");
+    QString languageFiles = QStringLiteral("Language files");
 };
+
+// The dialog's message texts in the current language of `translator`.
+MessageTexts messageTextsOf(const LanguageTranslator& translator) {
+    MessageTexts texts;
+    const std::pair<quint16, QString MessageTexts::*> fields[] = {
+        {32011, &MessageTexts::saveFailed},  {32012, &MessageTexts::received},
+        {32013, &MessageTexts::sendFailed},  {32014, &MessageTexts::sendQuestion},
+        {32017, &MessageTexts::saveAsTitle}, {32018, &MessageTexts::languageFiles},
+    };
+    for (const QString& line : translator.getTranslateStrings(kSectionName)) {
+        const quint16 key = LanguageTranslator::keyOf(line);
+        const QString text = LanguageTranslator::textOf(line);
+        for (const auto& [known, field] : fields) {
+            if (key == known && !text.isEmpty())
+                texts.*field = text;
+        }
+    }
+    return texts;
+}
 
 // One entry of a language list: what the user sees and the code it stands for.
 struct LanguageItem {
@@ -416,7 +435,9 @@ bool SelfTranslateDialog::save() {
     while (fileName.isEmpty() || !writeFile(fileName, bytes)) {
         p.m_dialogs.message(kCaption, p.m_texts.saveFailed, WindowDialogs::Icon::Warning);
         const QString proposed = fileName.isEmpty() ? target + kFileExtension : fileName;
-        fileName = p.m_dialogs.saveFileAs(kSaveAsTitle, proposed, kSaveAsFilter);
+        fileName = p.m_dialogs.saveFileAs(
+            p.m_texts.saveAsTitle, proposed,
+            QStringLiteral("%1 (*%2)").arg(p.m_texts.languageFiles, kFileExtension));
         if (fileName.isEmpty())
             return false;
     }
@@ -465,6 +486,18 @@ void SelfTranslateDialog::translate(quint16 key, const QString& value) {
     case 32014:
         p.m_texts.sendQuestion = value;
         break;
+    case 32015:
+        p.m_laBasedOn->setText(value);
+        break;
+    case 32016:
+        p.m_btClose->setText(value);
+        break;
+    case 32017:
+        p.m_texts.saveAsTitle = value;
+        break;
+    case 32018:
+        p.m_texts.languageFiles = value;
+        break;
     default:
         break;
     }
@@ -478,5 +511,5 @@ void SelfTranslateDialog::postTranslate() {}
 
 bool sendLanguageFile(const QString& language, const QString& fileName,
                       const SelfTranslateDialog::Options& options, const WindowDialogs& dialogs) {
-    return sendWithTexts(language, fileName, options, dialogs, MessageTexts());
+    return sendWithTexts(language, fileName, options, dialogs, messageTextsOf(translator()));
 }

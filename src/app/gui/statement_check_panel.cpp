@@ -27,12 +27,13 @@ ToneStyle styleOf(StatementCheckPanel::Tone tone) {
 }
 
 // The printed totals against the rows read, one per side, and why rows are marked.
-QString toolTipOf(const ConversionSession::CheckedStatement& check) {
+QString toolTipOf(const ConversionSession::CheckedStatement& check,
+                  const StatementCheckPanel::Texts& texts) {
     QStringList lines;
     for (const StatementCheck::SideTotals& side : check.result.totals)
-        lines << side.comparison();
+        lines << side.comparison(texts.lines.check);
     if (check.result.rowsOutsidePeriod > 0)
-        lines << QStringLiteral("Rows dated outside the statement period are marked in the list.");
+        lines << texts.rowsMarked;
     return lines.join(u'\n');
 }
 
@@ -61,23 +62,33 @@ StatementCheckPanel::toneOf(const ConversionSession::CheckedStatement& check) {
 }
 
 void StatementCheckPanel::showChecks(const QList<ConversionSession::CheckedStatement>& checks) {
+    m_checks = checks;
+    showLines();
+}
+
+void StatementCheckPanel::setTexts(const Texts& texts) {
+    m_texts = texts;
+    showLines();
+}
+
+void StatementCheckPanel::showLines() {
     while (QLayoutItem* item = m_lines->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    for (const ConversionSession::CheckedStatement& check : checks) {
-        auto* line = new QLabel(check.line(), this);
+    for (const ConversionSession::CheckedStatement& check : std::as_const(m_checks)) {
+        auto* line = new QLabel(check.line(m_texts.lines), this);
         line->setObjectName(QStringLiteral("laStatementCheck"));
         const ToneStyle style = styleOf(toneOf(check));
         line->setProperty("tone", QString::fromLatin1(style.name));
         line->setStyleSheet(
             QStringLiteral("QLabel { %1 padding:2px 6px; }").arg(QString::fromLatin1(style.sheet)));
-        line->setToolTip(toolTipOf(check));
+        line->setToolTip(toolTipOf(check, m_texts));
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         line->setWordWrap(true);
         m_lines->addWidget(line);
     }
-    setVisible(!checks.isEmpty());
+    setVisible(!m_checks.isEmpty());
 }
 
 void OutsidePeriodDelegate::initStyleOption(QStyleOptionViewItem* option,

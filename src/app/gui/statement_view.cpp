@@ -33,10 +33,15 @@ constexpr double kZoomStep = 1.25;
 // Pages kept drawn, in kilobytes: about twenty Letter pages at a readable size.
 constexpr int kCacheKilobytes = 80 * 1024;
 
-QLabel* legendEntry(Kind kind, const QString& text) {
-    auto* label =
-        new QLabel(QStringLiteral("<span style=\"color:%1\">\u25a0</span> %2")
-                       .arg(StatementPictures::colourOf(kind).name(), text.toHtmlEscaped()));
+// A square in the colour the pages use for `kind`, and its caption.
+QString legendText(Kind kind, const QString& caption) {
+    return QStringLiteral("<span style=\"color:%1\">\u25a0</span> %2")
+        .arg(StatementPictures::colourOf(kind).name(), caption.toHtmlEscaped());
+}
+
+QLabel* legendEntry(const char* name) {
+    auto* label = new QLabel;
+    label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::RichText);
     return label;
 }
@@ -208,29 +213,32 @@ StatementView::StatementView(QWidget* parent) : QWidget(parent) {
     m_choice->setObjectName(QStringLiteral("StatementChoice"));
     m_choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_fit = new QToolButton;
-    m_fit->setText(QStringLiteral("Fit width"));
     m_fit->setObjectName(QStringLiteral("btFitWidth"));
     m_smaller = new QToolButton;
+    m_smaller->setObjectName(QStringLiteral("btZoomOut"));
     m_smaller->setText(QStringLiteral("\u2212"));
-    m_smaller->setToolTip(QStringLiteral("Smaller (Ctrl+wheel)"));
     m_smaller->setShortcut(QKeySequence::ZoomOut);
     m_larger = new QToolButton;
+    m_larger->setObjectName(QStringLiteral("btZoomIn"));
     m_larger->setText(QStringLiteral("+"));
-    m_larger->setToolTip(QStringLiteral("Larger (Ctrl+wheel)"));
     m_larger->setShortcut(QKeySequence::ZoomIn);
+    m_legendRows = legendEntry("laLegendRows");
+    m_legendCaptions = legendEntry("laLegendCaptions");
+    m_legendCheckFigures = legendEntry("laLegendCheckFigures");
+    m_legendLikelyMisses = legendEntry("laLegendLikelyMisses");
     bar->addWidget(m_choice);
     bar->addWidget(m_fit);
     bar->addWidget(m_smaller);
     bar->addWidget(m_larger);
     bar->addSpacing(12);
-    bar->addWidget(legendEntry(Kind::Row, QStringLiteral("Rows")));
-    bar->addWidget(legendEntry(Kind::Caption, QStringLiteral("Captions")));
-    bar->addWidget(legendEntry(Kind::CheckFigure, QStringLiteral("Balances, totals")));
-    bar->addWidget(legendEntry(Kind::LikelyMiss, QStringLiteral("Not read")));
+    for (QLabel* legend :
+         {m_legendRows, m_legendCaptions, m_legendCheckFigures, m_legendLikelyMisses})
+        bar->addWidget(legend);
     bar->addStretch(1);
     layout->addLayout(bar);
 
-    m_empty = new QLabel(QStringLiteral("Load a PDF statement to see its pages here."));
+    m_empty = new QLabel;
+    m_empty->setObjectName(QStringLiteral("laNoStatement"));
     m_empty->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_empty, 1);
     m_scroll = new QScrollArea;
@@ -253,6 +261,18 @@ StatementView::StatementView(QWidget* parent) : QWidget(parent) {
     connect(m_smaller, &QToolButton::clicked, this, [this] { zoomBy(1 / kZoomStep); });
     connect(m_larger, &QToolButton::clicked, this, [this] { zoomBy(kZoomStep); });
     connect(m_pages, &StatementPages::rowClicked, this, &StatementView::rowClicked);
+    setTexts(Texts());
+}
+
+void StatementView::setTexts(const Texts& texts) {
+    m_fit->setText(texts.fitWidth);
+    m_smaller->setToolTip(texts.smaller);
+    m_larger->setToolTip(texts.larger);
+    m_legendRows->setText(legendText(Kind::Row, texts.rows));
+    m_legendCaptions->setText(legendText(Kind::Caption, texts.captions));
+    m_legendCheckFigures->setText(legendText(Kind::CheckFigure, texts.checkFigures));
+    m_legendLikelyMisses->setText(legendText(Kind::LikelyMiss, texts.likelyMisses));
+    m_empty->setText(texts.noStatement);
 }
 
 void StatementView::setStatements(const QList<ConversionSession::CheckedStatement>& statements,

@@ -71,7 +71,22 @@ class StatementView : public QWidget {
     Q_OBJECT
 
 public:
+    // The captions of the bar, its tooltips and the text of the empty view.
+    struct Texts {
+        QString fitWidth = QStringLiteral("Fit width");
+        QString smaller = QStringLiteral("Smaller (Ctrl+wheel)");
+        QString larger = QStringLiteral("Larger (Ctrl+wheel)");
+        QString rows = QStringLiteral("Rows");
+        QString captions = QStringLiteral("Captions");
+        QString checkFigures = QStringLiteral("Balances, totals");
+        QString likelyMisses = QStringLiteral("Not read");
+        QString noStatement = QStringLiteral("Load a PDF statement to see its pages here.");
+    };
+
     explicit StatementView(QWidget* parent = nullptr);
+
+    // Shows `texts` in place of the current ones (another language).
+    void setTexts(const Texts& texts);
 
     // The statements loaded; only PDF statements have pages to show.
     void setStatements(const QList<ConversionSession::CheckedStatement>& statements,
@@ -101,6 +116,10 @@ private:
     QToolButton* m_fit = nullptr;
     QToolButton* m_smaller = nullptr;
     QToolButton* m_larger = nullptr;
+    QLabel* m_legendRows = nullptr;
+    QLabel* m_legendCaptions = nullptr;
+    QLabel* m_legendCheckFigures = nullptr;
+    QLabel* m_legendLikelyMisses = nullptr;
     QLabel* m_empty = nullptr;
     QScrollArea* m_scroll = nullptr;
     StatementPages* m_pages = nullptr;

@@ -12,7 +12,7 @@ void runUpdateCheck(bool quiet, const SelfUpdater::Settings& settings, const QSt
             inform(message);
     };
     if (settings.descriptorUrl.isEmpty()) {
-        tell(QStringLiteral("No update address is set."));
+        tell(QString::fromLatin1(kNoUpdateAddressMessage));
         return;
     }
 
@@ -24,10 +24,10 @@ void runUpdateCheck(bool quiet, const SelfUpdater::Settings& settings, const QSt
         });
     switch (result) {
     case SelfUpdater::UpToDate:
-        tell(QStringLiteral("The application is up to date"));
+        tell(QString::fromLatin1(kUpToDateMessage));
         break;
     case SelfUpdater::Failed:
-        tell(QStringLiteral("Updates are not available at this moment"));
+        tell(QString::fromLatin1(kUpdateFailedMessage));
         break;
     case SelfUpdater::Started:
         // The new program replaces this one: leave once the caller is done.

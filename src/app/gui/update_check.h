@@ -14,6 +14,10 @@ class QWidget;
 // "Updates are not available at this moment" (the update failed or was stopped) or, without a
 // descriptor address, "No update address is set."; an unreachable server or "Later" shows
 // nothing.
+inline constexpr char kUpToDateMessage[] = "The application is up to date";
+inline constexpr char kUpdateFailedMessage[] = "Updates are not available at this moment";
+inline constexpr char kNoUpdateAddressMessage[] = "No update address is set.";
+
 void runUpdateCheck(bool quiet, const SelfUpdater::Settings& settings, const QString& ownVersion,
                     const QString& runningProgram,
                     const std::function<void(const QString&)>& inform, QWidget* parent);

@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -42,29 +43,35 @@ WindowDialogs standardDialogs(QWidget* parent, std::shared_ptr<const DialogTexts
                                   const QString& filter) {
         return QFileDialog::getSaveFileName(parent, title, fileName, filter);
     };
-    dialogs.message = [parent](const QString& caption, const QString& text,
-                               WindowDialogs::Icon icon) {
-        if (icon == WindowDialogs::Icon::Warning)
-            QMessageBox::warning(parent, caption, text);
-        else
-            QMessageBox::information(parent, caption, text);
+    dialogs.message = [parent, texts](const QString& caption, const QString& text,
+                                      WindowDialogs::Icon icon) {
+        QMessageBox box(icon == WindowDialogs::Icon::Warning ? QMessageBox::Warning
+                                                             : QMessageBox::Information,
+                        caption, text, QMessageBox::Ok, parent);
+        box.button(QMessageBox::Ok)->setText(texts->ok);
+        box.exec();
     };
-    dialogs.question = [parent](const QString& text) {
-        return QMessageBox::question(parent, QStringLiteral("Kelvrik"), text,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    dialogs.question = [parent, texts](const QString& text) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Kelvrik"), text,
+                        QMessageBox::Yes | QMessageBox::No, parent);
+        box.button(QMessageBox::Yes)->setText(texts->yes);
+        box.button(QMessageBox::No)->setText(texts->no);
+        return box.exec() == QMessageBox::Yes;
     };
-    dialogs.password = [parent]() -> std::optional<QString> {
-        bool ok = false;
-        const QString text = QInputDialog::getText(parent, QStringLiteral("Kelvrik"),
-                                                   QStringLiteral("PDF Password:"),
-                                                   QLineEdit::Password, QString(), &ok);
-        if (!ok)
+    dialogs.password = [parent, texts]() -> std::optional<QString> {
+        QInputDialog prompt(parent);
+        prompt.setWindowTitle(QStringLiteral("Kelvrik"));
+        prompt.setLabelText(texts->password);
+        prompt.setTextEchoMode(QLineEdit::Password);
+        prompt.setOkButtonText(texts->ok);
+        prompt.setCancelButtonText(texts->cancel);
+        if (prompt.exec() != QDialog::Accepted)
             return std::nullopt;
-        return text;
+        return prompt.textValue();
     };
     dialogs.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    dialogs.firstRunNotice = [](QWidget* window) {
-        FirstRunNotice notice(window, QString::fromUtf8(kGuidePage));
+    dialogs.firstRunNotice = [texts](QWidget* window) {
+        FirstRunNotice notice(window, QString::fromUtf8(kGuidePage), texts->firstRun);
         notice.exec();
     };
     return dialogs;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "first_run_notice.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -37,11 +39,18 @@ struct WindowDialogs {
     std::function<void(QWidget* window)> firstRunNotice;
 };
 
-// The translatable texts of the open and save dialogs.
+// The translatable texts of the standard dialogs: the open and save dialogs, the buttons of the
+// message boxes, the password prompt and the first-run notice.
 struct DialogTexts {
     QString openTitle = QStringLiteral("Select a transaction file(s)");
     QString saveTitle = QStringLiteral("Save data to...");
     QString allFiles = QStringLiteral("All Files");
+    QString ok = QStringLiteral("OK");
+    QString yes = QStringLiteral("Yes");
+    QString no = QStringLiteral("No");
+    QString cancel = QStringLiteral("Cancel");
+    QString password = QStringLiteral("PDF Password:");
+    FirstRunNotice::Texts firstRun;
 };
 
 // The open-dialog filter: statement files first, then "All Files (*.*)" in the given words.
