@@ -1,5 +1,4 @@
-#include "account_registry.h"
-#include "date_helper.h"
+#include "conversion_context.h"
 #include "mini_pdf.h"
 #include "page_renderer.h"
 #include "parsed_transaction.h"
@@ -13,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -39,7 +39,8 @@ QByteArray statementPdf(int pages) {
 // Whole extraction (engine, pieces, lines, words) of a file of state.range(0) pages.
 void extract(benchmark::State& state, int engine) {
     Regional::setCurrent(Regional::usEnglish());
-    DateHelper::resetState();
+    ConversionContext context;
+    const ConversionContext::Use use(context);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("statement.pdf"));
     const QByteArray bytes = statementPdf(static_cast<int>(state.range(0)));
@@ -74,10 +75,11 @@ void setRate(benchmark::State& state, std::int64_t pages, std::size_t transactio
     state.counters["transactions"] = static_cast<double>(transactions);
 }
 
-// The statement reader alone over freshly extracted pages (the extraction is not timed).
+// The statement reader alone over freshly extracted pages (the extraction is not timed). Each
+// run is a conversion of its own; its context (and the accounts the run made) is made and
+// destroyed outside the timing.
 void statementRun(benchmark::State& state, int engine) {
     Regional::setCurrent(Regional::usEnglish());
-    DateHelper::resetState();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("statement.pdf"));
     MiniPdf::writeFile(file, statementPdf(static_cast<int>(state.range(0))));
@@ -85,13 +87,18 @@ void statementRun(benchmark::State& state, int engine) {
     std::size_t transactions = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto pages = extractor.process(file, {});
+        auto context = std::make_unique<ConversionContext>();
+        std::vector<std::unique_ptr<Page>> pages;
         QList<ParsedTransaction*> found;
-        state.ResumeTiming();
-        PDFStatementParser().run(pages, found);
-        state.PauseTiming();
+        {
+            const ConversionContext::Use use(*context);
+            pages = extractor.process(file, {});
+            state.ResumeTiming();
+            PDFStatementParser().run(pages, found);
+            state.PauseTiming();
+        }
         transactions = std::size_t(found.size());
-        AccountRegistry::destroyAll();
+        context.reset();
         state.ResumeTiming();
     }
     setRate(state, state.range(0), transactions);
@@ -118,11 +125,12 @@ void parseFiles(benchmark::State& state, int engine, const QStringList& files, i
     for (auto _ : state) {
         transactions = 0;
         for (const QString& file : files) {
-            DateHelper::resetState();
+            // Each file is a conversion of its own.
+            ConversionContext context;
+            const ConversionContext::Use use(context);
             QList<ParsedTransaction*> found;
             PDFStatementParser(engine).parse(file, found, [] { return std::optional<QString>(); });
             transactions += std::size_t(found.size());
-            AccountRegistry::destroyAll();
         }
     }
     setRate(state, pages, transactions);

@@ -1,8 +1,7 @@
-#include "account_registry.h"
+#include "conversion_context.h"
 #include "ofx_parser.h"
 #include "qif_parser.h"
 #include "regional.h"
-#include "security_registry.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -104,18 +104,28 @@ qint64 ofxFileBytes(const QStringList& lines) {
     return bytes;
 }
 
-// Times `read` (one whole file of state.range(0) transactions, `fileBytes` long); the accounts
-// it made are destroyed between runs, outside the timing.
+// Runs `read` as a conversion of its own; the context (and the accounts and securities the
+// reading made) is destroyed afterwards, outside the timing.
+template <typename Read> void readAsOwnConversion(benchmark::State& state, Read read) {
+    auto context = std::make_unique<ConversionContext>();
+    {
+        const ConversionContext::Use use(*context);
+        read();
+    }
+    state.PauseTiming();
+    context.reset();
+    state.ResumeTiming();
+}
+
+// Times `read` (one whole file of state.range(0) transactions, `fileBytes` long).
 void runReader(benchmark::State& state, qint64 fileBytes, const std::function<int()>& read) {
     Regional::setCurrent(Regional::usEnglish());
     const auto transactions = state.range(0);
     for (auto _ : state) {
-        if (read() != transactions)
-            state.SkipWithError("wrong number of transactions read");
-        state.PauseTiming();
-        AccountRegistry::destroyAll();
-        SecurityRegistry::clear();
-        state.ResumeTiming();
+        readAsOwnConversion(state, [&] {
+            if (read() != transactions)
+                state.SkipWithError("wrong number of transactions read");
+        });
     }
     state.SetBytesProcessed(state.iterations() * fileBytes);
     state.counters["transactions/s"] = benchmark::Counter(
@@ -155,11 +165,10 @@ void BM_OfxValueOverManyLines(benchmark::State& state) {
     const QStringList lines = ofxLongValueLines(static_cast<int>(state.range(0)));
     Regional::setCurrent(Regional::usEnglish());
     for (auto _ : state) {
-        if (OFXParser::parseStrings(lines, QStringLiteral("bench.ofx"), {}, {}) != 1)
-            state.SkipWithError("the transaction was not read");
-        state.PauseTiming();
-        AccountRegistry::destroyAll();
-        state.ResumeTiming();
+        readAsOwnConversion(state, [&] {
+            if (OFXParser::parseStrings(lines, QStringLiteral("bench.ofx"), {}, {}) != 1)
+                state.SkipWithError("the transaction was not read");
+        });
     }
     state.SetBytesProcessed(state.iterations() * ofxFileBytes(lines));
     state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines.size()),

@@ -1,4 +1,5 @@
 #include "amount_helper.h"
+#include "conversion_context.h"
 #include "date_helper.h"
 #include "match_helper.h"
 #include "regional.h"
@@ -53,14 +54,22 @@ const QString kLongestCaptionList = QString::fromUtf16(
     u"\"TEXT\",\"DESCRIZIONE\",\"Descripción\",\"DESCRIPCION\",\"ACTIVITY\",\"DESCRIÇÃO\","
     u"\"Transaktion\",\"Lançamento\",\"descrição\"");
 
-void setUp() {
-    Regional::setCurrent(Regional::usEnglish());
-    DateHelper::resetState();
-    DateHelper::setPreferredDateFormat(QStringLiteral("M/D/Y"));
-}
+// While it lives: US English regional settings and a conversion context of the benchmark's own
+// that reads month-first dates.
+class Conversion {
+public:
+    Conversion() {
+        Regional::setCurrent(Regional::usEnglish());
+        DateHelper::setPreferredDateFormat(QStringLiteral("M/D/Y"));
+    }
+
+private:
+    ConversionContext m_context;
+    ConversionContext::Use m_use{m_context};
+};
 
 void BM_ConvertDate(benchmark::State& state) {
-    setUp();
+    const Conversion conversion;
     const QStringList& samples = dateSamples();
     qsizetype i = 0;
     for (auto _ : state) {
@@ -74,7 +83,7 @@ void BM_ConvertDate(benchmark::State& state) {
 BENCHMARK(BM_ConvertDate);
 
 void BM_ParseAmount(benchmark::State& state) {
-    setUp();
+    const Conversion conversion;
     const QStringList& samples = amountSamples();
     qsizetype i = 0;
     for (auto _ : state) {
@@ -90,7 +99,7 @@ BENCHMARK(BM_ParseAmount);
 // A 30-character caption against the longest caption list, in contains mode: the list must be
 // parsed once, not per call.
 void BM_MatchLongestCaptionList(benchmark::State& state) {
-    setUp();
+    const Conversion conversion;
     const QString caption = QStringLiteral("Transaction Date / Posting Ref");
     for (auto _ : state) {
         benchmark::DoNotOptimize(
@@ -101,7 +110,7 @@ void BM_MatchLongestCaptionList(benchmark::State& state) {
 BENCHMARK(BM_MatchLongestCaptionList);
 
 void BM_MatchExact(benchmark::State& state) {
-    setUp();
+    const Conversion conversion;
     const QString caption = QStringLiteral("Merchant Name");
     for (auto _ : state) {
         benchmark::DoNotOptimize(

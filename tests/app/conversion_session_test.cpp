@@ -12,7 +12,6 @@
 #include "pdf_extractor.h"
 #include "qt_printers.h"
 #include "regional.h"
-#include "security_registry.h"
 #include "statement_pdf.h"
 
 #include <QFile>
@@ -26,20 +25,11 @@
 
 namespace {
 
+// US English regional settings; what a test makes outside the session (accounts, transactions)
+// lives in a conversion context of the test's own and goes with it, after the session.
 class SessionTest : public testing::Test {
 protected:
-    void SetUp() override {
-        Regional::setCurrent(Regional::usEnglish());
-        DateHelper::resetState();
-        AccountRegistry::destroyAll();
-        SecurityRegistry::clear();
-    }
-    void TearDown() override {
-        m_session.clear();
-        AccountRegistry::destroyAll();
-        SecurityRegistry::clear();
-        DateHelper::resetState();
-    }
+    SessionTest() { Regional::setCurrent(Regional::usEnglish()); }
 
     QString writeFile(const QString& name, const QByteArray& bytes) {
         const QString path = m_dir.filePath(name);
@@ -49,6 +39,8 @@ protected:
         return path;
     }
 
+    ConversionContext m_context;
+    ConversionContext::Use m_use{m_context};
     QTemporaryDir m_dir;
     ConversionSession m_session;
 };

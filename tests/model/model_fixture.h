@@ -1,32 +1,25 @@
 #pragma once
 
-#include "account_registry.h"
-#include "iif_writer.h"
-#include "security_registry.h"
+#include "conversion_context.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 
-// No accounts, no securities and the writer's initial settings.
-inline void resetModel() {
-    AccountRegistry::destroyAll();
-    SecurityRegistry::clear();
-    IIFParser::settings().reset();
-}
-
-// Every test of the model starts and ends with a reset model.
+// Every test of the model runs in a conversion context of its own: no accounts, no securities
+// and the writer's initial settings at the start, and whatever the test made is destroyed with
+// the context.
 class ModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetModel(); }
-    void TearDown() override { resetModel(); }
+    ConversionContext m_context;
+    ConversionContext::Use m_use{m_context};
 };
 
 template <typename Param> class ModelTestWithParam : public ::testing::TestWithParam<Param> {
 protected:
-    void SetUp() override { resetModel(); }
-    void TearDown() override { resetModel(); }
+    ConversionContext m_context;
+    ConversionContext::Use m_use{m_context};
 };
 
 // Row names as GoogleTest accepts them: letters, digits and underscores.

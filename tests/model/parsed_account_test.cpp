@@ -410,11 +410,11 @@ TEST_F(ModelTest, NewTransactionInAnAccountIsNotTouched) {
     EXPECT_EQ(t->account(), account);
 }
 
-// The accounts still listed when the program ends are destroyed, last first.
+// The accounts still listed when the program ends are destroyed, last first. They are made in
+// the main thread's own context, which the other tests leave alone (each has its own).
 TEST(AccountRegistryAtExit, DestroysRemainingAccountsLastFirst) {
     EXPECT_EXIT(
         {
-            resetModel();
             for (const char* name : {"first", "second"}) {
                 ParsedAccount* account = ParsedAccount::create();
                 ParsedTransaction::create(account);

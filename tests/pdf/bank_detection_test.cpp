@@ -1,4 +1,3 @@
-#include "diagnostic_trace.h"
 #include "pdf_statement_parser.h"
 #include "statement_run_state.h"
 
@@ -75,17 +74,11 @@ const BankCase kBankCases[] = {
 INSTANTIATE_TEST_SUITE_P(DetermineBank, DetermineBankRows, testing::ValuesIn(kBankCases),
                          caseName<BankCase>);
 
-class DetermineBankTrace : public RegionalState {
-protected:
-    void TearDown() override {
-        DiagnosticTrace::setSink({});
-        RegionalState::TearDown();
-    }
-};
+class DetermineBankTrace : public RegionalState {};
 
 TEST_F(DetermineBankTrace, WritesTheCodeWheneverOneIsKnown) {
     QStringList lines;
-    DiagnosticTrace::setSink([&lines](const QString& line) { lines.append(line); });
+    m_context.trace = [&lines](const QString& line) { lines.append(line); };
     PDFStatementParser::determineBank(QStringLiteral("HSBC"), 0);
     PDFStatementParser::determineBank(QStringLiteral("Statement"), 16);
     PDFStatementParser::determineBank(QStringLiteral("Statement"), 0);
@@ -215,17 +208,7 @@ std::vector<ScanPiece> nineDatesThen(const char16_t* last) {
     return pieces;
 }
 
-class FirstPageScan : public RegionalStateWithParam<ScanCase> {
-protected:
-    void SetUp() override {
-        RegionalStateWithParam::SetUp();
-        StatementRun::reset();
-    }
-    void TearDown() override {
-        StatementRun::reset();
-        RegionalStateWithParam::TearDown();
-    }
-};
+class FirstPageScan : public RegionalStateWithParam<ScanCase> {};
 
 TEST_P(FirstPageScan, SettlesBankAndTypeAndRepairsPageOne) {
     const ScanCase& c = GetParam();

@@ -1,6 +1,6 @@
 #include "pdf_engine.h"
 
-#include "diagnostic_trace.h"
+#include "conversion_context.h"
 #include "mini_pdf.h"
 #include "page_renderer.h"
 #include "qt_printers.h"
@@ -77,13 +77,12 @@ PasswordCallback neverAsked() {
     };
 }
 
-// Collects the diagnostic trace while a test runs.
+// Reads in a conversion context of its own while it lives and collects that context's trace.
 class TraceCapture {
 public:
     TraceCapture() {
-        DiagnosticTrace::setSink([this](const QString& line) { m_lines << line; });
+        m_context.trace = [this](const QString& line) { m_lines << line; };
     }
-    ~TraceCapture() { DiagnosticTrace::setSink({}); }
     TraceCapture(const TraceCapture&) = delete;
     TraceCapture& operator=(const TraceCapture&) = delete;
 
@@ -95,6 +94,8 @@ public:
 
 private:
     QStringList m_lines;
+    ConversionContext m_context;
+    ConversionContext::Use m_use{m_context};
 };
 
 template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion_context.h"
 #include "date_helper.h"
 #include "page.h"
 #include "qt_printers.h"
@@ -16,23 +17,23 @@ namespace PdfTest {
 // The year of the clock every test runs with, so that two-digit years read the same any day.
 inline constexpr int kThisYear = 2020;
 
-// US English regional settings and the date state of a fresh start, dots read as separators.
+// US English regional settings, a fixed clock and a conversion context of the test's own, with
+// the date state of a fresh start and dots read as separators. What the test made goes with the
+// context.
 class RegionalState : public testing::Test {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override {
-        reset();
-        DateHelper::setTodayYearForTesting(0);
-        DateHelper::resetState();
-    }
-
-private:
-    static void reset() {
+    RegionalState() {
         Regional::setCurrent(Regional::usEnglish());
         DateHelper::setTodayYearForTesting(kThisYear);
-        DateHelper::resetState();
         DateHelper::considerDotAsSeparator(true);
     }
+    ~RegionalState() override {
+        Regional::setCurrent(Regional::usEnglish());
+        DateHelper::setTodayYearForTesting(0);
+    }
+
+    ConversionContext m_context;
+    ConversionContext::Use m_use{m_context};
 };
 
 // The same for parameterised tests.

@@ -233,17 +233,11 @@ INSTANTIATE_TEST_SUITE_P(Pieces, Lines, testing::ValuesIn(kLineCases), caseName<
 // ---------------------------------------------------------------------------------------------
 // Pages and trace
 
-class Trace : public RegionalState {
-protected:
-    void TearDown() override {
-        DiagnosticTrace::setSink({});
-        RegionalState::TearDown();
-    }
-};
+class Trace : public RegionalState {};
 
 TEST_F(Trace, EachPageIsAnnouncedWithTheTime) {
     QStringList lines;
-    DiagnosticTrace::setSink([&lines](const QString& line) { lines.append(line); });
+    m_context.trace = [&lines](const QString& line) { lines.append(line); };
     EXPECT_TRUE(DiagnosticTrace::isActive());
     std::vector<std::unique_ptr<Page>> pages;
     for (int number : {1, 2}) {

@@ -94,17 +94,7 @@ public:
     Page page;
 };
 
-class SectionTitleFixture : public RegionalState {
-protected:
-    void SetUp() override {
-        RegionalState::SetUp();
-        StatementRun::reset();
-    }
-    void TearDown() override {
-        StatementRun::reset();
-        RegionalState::TearDown();
-    }
-};
+class SectionTitleFixture : public RegionalState {};
 
 // ---------------------------------------------------------------------------------------------
 // One title candidate at a time
@@ -136,17 +126,7 @@ void PrintTo(const TitleCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SectionTitleCases : public RegionalStateWithParam<TitleCase> {
-protected:
-    void SetUp() override {
-        RegionalStateWithParam::SetUp();
-        StatementRun::reset();
-    }
-    void TearDown() override {
-        StatementRun::reset();
-        RegionalStateWithParam::TearDown();
-    }
-};
+class SectionTitleCases : public RegionalStateWithParam<TitleCase> {};
 
 TEST_P(SectionTitleCases, StartOrEndTables) {
     const TitleCase& c = GetParam();
@@ -490,13 +470,7 @@ void PrintTo(const GapCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SectionTitleGap : public RegionalStateWithParam<GapCase> {
-protected:
-    void SetUp() override {
-        RegionalStateWithParam::SetUp();
-        StatementRun::reset();
-    }
-};
+class SectionTitleGap : public RegionalStateWithParam<GapCase> {};
 
 // The row's last element is 15 pixels high and the row ends at 199.
 TEST_P(SectionTitleGap, FarBelowTheLastRowStartsATableUnderTheSameHeader) {

@@ -1,6 +1,5 @@
 // The statement check on pages built in memory: the balances found and the outcome.
 
-#include "account_registry.h"
 #include "day_number.h"
 #include "parsed_account.h"
 #include "parsed_transaction.h"
@@ -38,13 +37,7 @@ void PrintTo(const CheckCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class StatementCheckOf : public PdfTest::RegionalStateWithParam<CheckCase> {
-protected:
-    void TearDown() override {
-        AccountRegistry::destroyAll();
-        PdfTest::RegionalStateWithParam<CheckCase>::TearDown();
-    }
-};
+class StatementCheckOf : public PdfTest::RegionalStateWithParam<CheckCase> {};
 
 TEST_P(StatementCheckOf, ComparesPrintedBalancesWithTheRows) {
     const CheckCase& c = GetParam();
@@ -293,6 +286,8 @@ INSTANTIATE_TEST_SUITE_P(Statements, StatementCheckOf, testing::ValuesIn(kCheckC
 // A row dated well outside the period is counted (and said), whatever the balances say; a late
 // posting a few days after it is not.
 TEST(StatementCheckPeriod, CountsRowsDatedOutsideThePeriod) {
+    ConversionContext context;
+    const ConversionContext::Use use(context);
     const StatementPeriod july{DayNumber::fromDate(QDate(2021, 7, 1)),
                                DayNumber::fromDate(QDate(2021, 7, 31))};
     ParsedAccount* account = ParsedAccount::create();
@@ -307,7 +302,6 @@ TEST(StatementCheckPeriod, CountsRowsDatedOutsideThePeriod) {
     EXPECT_EQ(result.outcome, StatementCheck::Outcome::CannotCheck);
     EXPECT_TRUE(result.line().endsWith(QStringLiteral("outside the statement period: 1")))
         << result.line().toStdString();
-    AccountRegistry::destroyAll();
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 // and ceilings (extra) of the plain reading: the test fails when the reader gets worse, never
 // because it got better.
 
-#include "account_registry.h"
+#include "conversion_context.h"
 #include "date_helper.h"
 #include "day_number.h"
 #include "parsed_transaction.h"
@@ -131,17 +131,15 @@ const char* const kEngineNames[] = {"Poppler", "MuPDF"};
 
 class StatementCorpus : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override { DateHelper::setTodayYearForTesting(kTodayYear); }
-    void TearDown() override {
-        AccountRegistry::destroyAll();
-        DateHelper::setTodayYearForTesting(0);
-        DateHelper::resetState();
-    }
+    StatementCorpus() { DateHelper::setTodayYearForTesting(kTodayYear); }
+    ~StatementCorpus() override { DateHelper::setTodayYearForTesting(0); }
 };
 
-// Reads `pdf` with `engine`; `year` 0 leaves the year to the statement (and the clock).
+// Reads `pdf` with `engine` as a conversion of its own; `year` 0 leaves the year to the statement
+// (and the clock).
 Score read(int engine, const QString& pdf, int year, const std::vector<Expected>& expected) {
-    DateHelper::resetState();
+    ConversionContext context;
+    const ConversionContext::Use use(context);
     if (year > 0) {
         DateHelper::setCurrentYear(year);
         DateHelper::setDefaultYear(year);
@@ -151,7 +149,6 @@ Score read(int engine, const QString& pdf, int year, const std::vector<Expected>
     parser.parse(pdf, found, [] { return std::optional<QString>(); });
     Score s = score(expected, found);
     s.check = parser.checkResult.outcome;
-    AccountRegistry::destroyAll();
     return s;
 }
 

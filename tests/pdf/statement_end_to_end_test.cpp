@@ -1,7 +1,7 @@
 // Whole statements written as PDF files by the test, read with both engines: the exact
 // transactions must come out.
 
-#include "account_registry.h"
+#include "conversion_context.h"
 #include "date_helper.h"
 #include "day_number.h"
 #include "mini_pdf.h"
@@ -590,18 +590,23 @@ void expectAmountBoxOverItsText(const ParsedTransaction& t,
     EXPECT_TRUE(amountFound) << "no amount box over " << t.amount();
 }
 
+// Each statement is read in a conversion context of its own, with the statement's year when it
+// gives one.
 class StatementEndToEnd : public ::testing::TestWithParam<Case> {
 protected:
-    void SetUp() override {
+    StatementEndToEnd() {
         Regional::setCurrent(Regional::usEnglish());
         DateHelper::setTodayYearForTesting(kTodayYear);
-        DateHelper::resetState();
+        const Statement& statement = GetParam().statement;
+        if (statement.year > 0) {
+            DateHelper::setCurrentYear(statement.year);
+            DateHelper::setDefaultYear(statement.year);
+        }
     }
-    void TearDown() override {
-        AccountRegistry::destroyAll();
-        DateHelper::setTodayYearForTesting(0);
-        DateHelper::resetState();
-    }
+    ~StatementEndToEnd() override { DateHelper::setTodayYearForTesting(0); }
+
+    ConversionContext m_context;
+    ConversionContext::Use m_use{m_context};
 };
 
 TEST_P(StatementEndToEnd, ReadsTheExactTransactions) {
@@ -609,10 +614,6 @@ TEST_P(StatementEndToEnd, ReadsTheExactTransactions) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("statement.pdf"));
     ASSERT_TRUE(MiniPdf::writeFile(file, toPdf(statement)));
-    if (statement.year > 0) {
-        DateHelper::setCurrentYear(statement.year);
-        DateHelper::setDefaultYear(statement.year);
-    }
 
     QList<ParsedTransaction*> found;
     PDFStatementParser parser(GetParam().engine);

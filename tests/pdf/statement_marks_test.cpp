@@ -1,6 +1,5 @@
 // The amounts a statement's table holds that no row took: the likely misses drawn in red.
 
-#include "account_registry.h"
 #include "parsed_account.h"
 #include "parsed_transaction.h"
 #include "statement_marks.h"
@@ -21,13 +20,7 @@ namespace {
 
 using PdfTest::addText;
 
-class LikelyMisses : public PdfTest::RegionalState {
-protected:
-    void TearDown() override {
-        AccountRegistry::destroyAll();
-        PdfTest::RegionalState::TearDown();
-    }
-};
+class LikelyMisses : public PdfTest::RegionalState {};
 
 // Two rows read at 1000 and 1100 with their amounts in the column at 1800, a deposits caption at
 // 1480 (and one on another page above the balance column); around them, texts of every kind the

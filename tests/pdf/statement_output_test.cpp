@@ -3,7 +3,6 @@
 #include "account_registry.h"
 #include "complete_table.h"
 #include "day_number.h"
-#include "diagnostic_trace.h"
 #include "parsed_account.h"
 #include "parsed_transaction.h"
 #include "pdf_statement_parser.h"
@@ -111,18 +110,7 @@ void expectAccountHoldsOnly(const QList<ParsedTransaction*>& transactions) {
     EXPECT_EQ(held, std::vector<ParsedTransaction*>(transactions.begin(), transactions.end()));
 }
 
-class StatementOutputFixture : public RegionalState {
-protected:
-    void SetUp() override {
-        RegionalState::SetUp();
-        StatementRun::reset();
-    }
-    void TearDown() override {
-        AccountRegistry::destroyAll();
-        StatementRun::reset();
-        RegionalState::TearDown();
-    }
-};
+class StatementOutputFixture : public RegionalState {};
 
 // ---------------------------------------------------------------------------------------------
 // Whole tables to transactions
@@ -529,14 +517,14 @@ TEST_F(StatementOutput, CellDatesFollowTheConfirmedDayMonthOrder) {
 
 TEST_F(StatementOutput, SkippedTableOnlyLeavesATrace) {
     QStringList lines;
-    DiagnosticTrace::setSink([&lines](const QString& line) { lines.append(line); });
+    m_context.trace = [&lines](const QString& line) { lines.append(line); };
     PDFStatementParser parser;
     addTable(parser, {.captions = kDateDescriptionAmount,
                       .rows = {{u"03/05/2019", u"SHOP", u"-9.00"}},
                       .skip = true});
     QList<ParsedTransaction*> transactions;
     parser.writeTransactions(transactions);
-    DiagnosticTrace::setSink({});
+    m_context.trace = {};
     EXPECT_TRUE(transactions.isEmpty());
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("skip")));

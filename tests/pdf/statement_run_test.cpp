@@ -1,4 +1,3 @@
-#include "account_registry.h"
 #include "date_helper.h"
 #include "parsed_transaction.h"
 #include "pdf_statement_parser.h"
@@ -18,16 +17,6 @@ using PdfTest::addText;
 // destroyed with the accounts.
 class StatementRunTest : public PdfTest::RegionalState {
 protected:
-    void SetUp() override {
-        PdfTest::RegionalState::SetUp();
-        StatementRun::reset();
-    }
-    void TearDown() override {
-        AccountRegistry::destroyAll();
-        StatementRun::reset();
-        PdfTest::RegionalState::TearDown();
-    }
-
     Page& newPage() {
         pages.push_back(std::make_unique<Page>());
         Page& page = *pages.back();

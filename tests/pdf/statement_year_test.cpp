@@ -37,24 +37,20 @@ void PrintTo(const CaptionCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The case's clock, years and found year on the test's own context.
 class StatementYearCaption : public RegionalStateWithParam<CaptionCase> {
 protected:
-    void SetUp() override {
-        RegionalStateWithParam::SetUp();
-        StatementRun::reset();
-    }
-    void TearDown() override {
-        StatementRun::reset();
-        RegionalStateWithParam::TearDown();
+    StatementYearCaption() {
+        const CaptionCase& c = GetParam();
+        DateHelper::setTodayYearForTesting(c.clockYear);
+        DateHelper::setCurrentYear(c.clockYear);
+        DateHelper::setDefaultYear(c.defaultYear);
+        StatementRun::state().yearFound = c.yearFound;
     }
 };
 
 TEST_P(StatementYearCaption, TakesTheYearOfARecentDatedRow) {
     const CaptionCase& c = GetParam();
-    DateHelper::setTodayYearForTesting(c.clockYear);
-    DateHelper::setCurrentYear(c.clockYear);
-    DateHelper::setDefaultYear(c.defaultYear);
-    StatementRun::state().yearFound = c.yearFound;
     PDFStatementParser parser;
     for (const char16_t* t : c.texts)
         parser.applyDateCaptionYear(TextElement(text(t), 100, 100, 20, 100));
@@ -140,25 +136,20 @@ void PrintTo(const YearCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The case's years and found year on the test's own context, the clock in 2020.
 class StatementYearRules : public RegionalStateWithParam<YearCase> {
 protected:
-    void SetUp() override {
-        RegionalStateWithParam::SetUp();
-        StatementRun::reset();
-    }
-    void TearDown() override {
-        StatementRun::reset();
-        RegionalStateWithParam::TearDown();
+    StatementYearRules() {
+        const YearCase& c = GetParam();
+        DateHelper::setTodayYearForTesting(2020);
+        DateHelper::setCurrentYear(c.currentYear);
+        DateHelper::setDefaultYear(c.defaultYear);
+        StatementRun::state().yearFound = c.yearFound;
     }
 };
 
 TEST_P(StatementYearRules, SetYearAndPeriod) {
     const YearCase& c = GetParam();
-    DateHelper::setTodayYearForTesting(2020);
-    DateHelper::setCurrentYear(c.currentYear);
-    DateHelper::setDefaultYear(c.defaultYear);
-    StatementRun::state().yearFound = c.yearFound;
-
     Page page;
     for (const Piece& piece : c.pieces)
         addText(page, text(piece.text), piece.top, piece.left, 20, 300);

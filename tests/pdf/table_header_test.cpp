@@ -95,21 +95,9 @@ bool findHeaderAt(Page& page, CompleteTable& table, int& ifirst) {
     return parser.findHeader(page, table, page.texts[std::size_t(ifirst)].get(), ifirst);
 }
 
-class HeaderState : public RegionalState {
-protected:
-    void SetUp() override {
-        RegionalState::SetUp();
-        StatementRun::reset();
-    }
-};
+class HeaderState : public RegionalState {};
 
-template <class Case> class HeaderStateWithParam : public RegionalStateWithParam<Case> {
-protected:
-    void SetUp() override {
-        RegionalStateWithParam<Case>::SetUp();
-        StatementRun::reset();
-    }
-};
+template <class Case> class HeaderStateWithParam : public RegionalStateWithParam<Case> {};
 
 // GoogleTest prints a case by its name.
 template <class Case>

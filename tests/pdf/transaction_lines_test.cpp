@@ -67,15 +67,6 @@ bool onPage(const Page& page, const TextElement* element) {
 
 class RowTest : public RegionalState {
 protected:
-    void SetUp() override {
-        RegionalState::SetUp();
-        StatementRun::reset();
-    }
-    void TearDown() override {
-        StatementRun::reset();
-        RegionalState::TearDown();
-    }
-
     // Header captions are page elements of the row above the data, as a statement prints them.
     void addHeader(const std::vector<Caption>& captions) {
         for (const Caption& c : captions)

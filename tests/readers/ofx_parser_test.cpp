@@ -1,6 +1,7 @@
 #include "ofx_parser.h"
 
 #include "account_registry.h"
+#include "conversion_context.h"
 #include "day_number.h"
 #include "parsed_account.h"
 #include "parsed_transaction.h"
@@ -26,35 +27,19 @@ namespace {
 
 // --- helpers -------------------------------------------------------------------------------
 
-void resetModel() {
-    AccountRegistry::destroyAll();
-    SecurityRegistry::clear();
-}
-
-// Every test starts and ends without accounts or securities and with US regional settings.
+// Every test runs with US regional settings in a conversion context of its own: no accounts or
+// securities at the start, and what the reader made goes with the context.
 class OFXReader : public ::testing::Test {
 protected:
-    void SetUp() override {
-        resetModel();
-        Regional::setCurrent(Regional::usEnglish());
-    }
-    void TearDown() override {
-        resetModel();
-        Regional::setCurrent(Regional::usEnglish());
-    }
+    OFXReader() { Regional::setCurrent(Regional::usEnglish()); }
+    ~OFXReader() override { Regional::setCurrent(Regional::usEnglish()); }
+
+    ConversionContext m_context;
+    ConversionContext::Use m_use{m_context};
 };
 
-template <typename Param> class OFXReaderWithParam : public ::testing::TestWithParam<Param> {
-protected:
-    void SetUp() override {
-        resetModel();
-        Regional::setCurrent(Regional::usEnglish());
-    }
-    void TearDown() override {
-        resetModel();
-        Regional::setCurrent(Regional::usEnglish());
-    }
-};
+template <typename Param>
+class OFXReaderWithParam : public OFXReader, public ::testing::WithParamInterface<Param> {};
 
 template <typename Row> std::string rowName(const ::testing::TestParamInfo<Row>& info) {
     std::string name = info.param.name;
@@ -385,7 +370,9 @@ TEST_P(SgmlAndXml, GiveTheSameAccountsAndTransactions) {
     const SampleRow& row = GetParam();
     const Reading sgml = read(row.sgml);
     const QString fromSgml = describeModel();
-    resetModel();
+    // The same statement as XML, read afresh.
+    ConversionContext second;
+    const ConversionContext::Use use(second);
     const Reading xml = readLines(linesOf(asOneLineXml(row.sgml)));
     const QString fromXml = describeModel();
 
@@ -1274,7 +1261,9 @@ TEST(OFXCorpus, EveryFileIsReadWithoutHarm) {
     ASSERT_FALSE(files.isEmpty());
     for (const QString& name : files) {
         SCOPED_TRACE(name.toStdString());
-        resetModel();
+        // Each file is read as a conversion of its own.
+        ConversionContext context;
+        const ConversionContext::Use use(context);
         int handedOver = 0;
         bool finished = false;
         const int result = OFXParser::parseStrings(
@@ -1296,7 +1285,6 @@ TEST(OFXCorpus, EveryFileIsReadWithoutHarm) {
         }
         EXPECT_EQ(held, result);
     }
-    resetModel();
 }
 
 // Facts about the collected files that follow from the reading rules. The counts are those of

@@ -1,6 +1,7 @@
 #include "qif_parser.h"
 
 #include "account_registry.h"
+#include "conversion_context.h"
 #include "date_helper.h"
 #include "day_number.h"
 #include "parsed_account.h"
@@ -138,33 +139,25 @@ QStringList summaries(const QList<ParsedTransaction*>& transactions) {
     return lines;
 }
 
-void resetReaderState() {
-    AccountRegistry::destroyAll();
-    SecurityRegistry::clear();
-    Regional::setCurrent(Regional::usEnglish());
-    DateHelper::setTodayYearForTesting(2024);
-    DateHelper::resetState();
-}
-
+// US English regional settings, the clock in 2024 and a conversion context of the test's own:
+// no accounts and no securities at the start, and what the reader made goes with the context.
 class QIFParserTest : public testing::Test {
 protected:
-    void SetUp() override { resetReaderState(); }
-    void TearDown() override {
-        resetReaderState();
-        DateHelper::setTodayYearForTesting(0);
-        DateHelper::resetState();
+    QIFParserTest() {
+        Regional::setCurrent(Regional::usEnglish());
+        DateHelper::setTodayYearForTesting(2024);
     }
+    ~QIFParserTest() override {
+        Regional::setCurrent(Regional::usEnglish());
+        DateHelper::setTodayYearForTesting(0);
+    }
+
+    ConversionContext m_context;
+    ConversionContext::Use m_use{m_context};
 };
 
-template <typename Row> class QIFParserTestWithParam : public testing::TestWithParam<Row> {
-protected:
-    void SetUp() override { resetReaderState(); }
-    void TearDown() override {
-        resetReaderState();
-        DateHelper::setTodayYearForTesting(0);
-        DateHelper::resetState();
-    }
-};
+template <typename Row>
+class QIFParserTestWithParam : public QIFParserTest, public testing::WithParamInterface<Row> {};
 
 template <typename Row> std::string rowName(const testing::TestParamInfo<Row>& info) {
     std::string name = info.param.name;
@@ -414,9 +407,13 @@ using EquivalentFiles = QIFParserTestWithParam<EquivalentFilesRow>;
 TEST_P(EquivalentFiles, ReadAlike) {
     const EquivalentFilesRow& row = GetParam();
     const QStringList expected = summaries(readQIF(row.sameAs).viewed);
-    resetReaderState();
-    const ReadResult result = readQIF(row.text);
-    EXPECT_EQ(summaries(result.viewed), expected);
+    {
+        // The second text is read afresh.
+        ConversionContext second;
+        const ConversionContext::Use use(second);
+        const ReadResult result = readQIF(row.text);
+        EXPECT_EQ(summaries(result.viewed), expected);
+    }
     EXPECT_FALSE(expected.isEmpty());
 }
 
@@ -1007,7 +1004,9 @@ TEST_F(QIFCorpus, EveryFileReadsIntoConsistentAccounts) {
     ASSERT_FALSE(files.isEmpty());
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
-        resetReaderState();
+        // Each file is read as a conversion of its own.
+        ConversionContext context;
+        const ConversionContext::Use use(context);
         const ReadResult result = readCorpusFile(file.toUtf8().constData());
         EXPECT_EQ(result.count, result.viewed.size() + result.memorized.size());
         QList<ParsedTransaction*> handedOver = result.viewed + result.memorized;
@@ -1131,13 +1130,17 @@ TEST_F(QIFCorpus, TransfersStayOnBothSides) {
     EXPECT_EQ(spaced.viewed[0]->rawJustCategory(), QStringLiteral("[Savings ]"));
     EXPECT_EQ(accountNames(), (QStringList{"Checking", "Savings"}));
 
-    resetReaderState();
-    const ReadResult splits = readCorpusFile("moneyguru_transfer_splits.qif");
-    ASSERT_EQ(splits.viewed.size(), 3);
-    EXPECT_EQ(accountNames(), (QStringList{"Checking", "Savings", "SomeOtherAccount"}));
-    EXPECT_EQ(splitAmountsOf(splits.viewed[0]), (QList<double>{-5, -5}));
-    EXPECT_EQ(splits.viewed[0]->accountName(), QStringLiteral("Checking"));
-    EXPECT_EQ(splitAmountsOf(splits.viewed[2]), (QList<double>{10, -5}));
+    {
+        // The second file is read afresh.
+        ConversionContext second;
+        const ConversionContext::Use use(second);
+        const ReadResult splits = readCorpusFile("moneyguru_transfer_splits.qif");
+        ASSERT_EQ(splits.viewed.size(), 3);
+        EXPECT_EQ(accountNames(), (QStringList{"Checking", "Savings", "SomeOtherAccount"}));
+        EXPECT_EQ(splitAmountsOf(splits.viewed[0]), (QList<double>{-5, -5}));
+        EXPECT_EQ(splits.viewed[0]->accountName(), QStringLiteral("Checking"));
+        EXPECT_EQ(splitAmountsOf(splits.viewed[2]), (QList<double>{10, -5}));
+    }
 }
 
 // The source project keeps the listed account; here an account without records goes.
@@ -1145,7 +1148,9 @@ TEST_F(QIFCorpus, AccountListsOnly) {
     for (const char* file :
          {"quiffen_test_clear_autoswitch.qif", "quiffen_test_option_autoswitch.qif"}) {
         SCOPED_TRACE(file);
-        resetReaderState();
+        // Each file is read as a conversion of its own.
+        ConversionContext context;
+        const ConversionContext::Use use(context);
         EXPECT_EQ(readCorpusFile(file).count, 0);
         EXPECT_EQ(AccountRegistry::count(), 0);
     }
@@ -1277,18 +1282,24 @@ TEST_F(QIFCorpus, SmallBankFiles) {
     EXPECT_EQ(result.viewed[0]->amount(), 123.45);
     EXPECT_EQ(result.viewed[0]->payee(), QStringLiteral("Test Payee"));
 
-    resetReaderState();
-    result = readCorpusFile("gnucash_ymd-apostrophe.qif");
-    ASSERT_EQ(result.viewed.size(), 1);
-    EXPECT_EQ(dayOf(result.viewed[0]), QDate(2024, 1, 2));
-
-    resetReaderState();
-    result = readCorpusFile("gnucash_mixed-price-ymd-transaction-mdy.qif");
-    ASSERT_EQ(result.viewed.size(), 1);
-    EXPECT_EQ(dayOf(result.viewed[0]), QDate(2024, 2, 3));
-    const Security* security = SecurityRegistry::find(QStringLiteral("QIF DATE TEST"));
-    ASSERT_NE(security, nullptr);
-    EXPECT_EQ(security->ticker, QStringLiteral("ABC"));
+    // Each further file is read afresh.
+    {
+        ConversionContext second;
+        const ConversionContext::Use use(second);
+        result = readCorpusFile("gnucash_ymd-apostrophe.qif");
+        ASSERT_EQ(result.viewed.size(), 1);
+        EXPECT_EQ(dayOf(result.viewed[0]), QDate(2024, 1, 2));
+    }
+    {
+        ConversionContext third;
+        const ConversionContext::Use use(third);
+        result = readCorpusFile("gnucash_mixed-price-ymd-transaction-mdy.qif");
+        ASSERT_EQ(result.viewed.size(), 1);
+        EXPECT_EQ(dayOf(result.viewed[0]), QDate(2024, 2, 3));
+        const Security* security = SecurityRegistry::find(QStringLiteral("QIF DATE TEST"));
+        ASSERT_NE(security, nullptr);
+        EXPECT_EQ(security->ticker, QStringLiteral("ABC"));
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "date_helper.h"
 
+#include "conversion_context.h"
 #include "date_conversion_steps.h"
 #include "day_number.h"
 #include "qt_printers.h"
@@ -27,27 +28,30 @@ constexpr char16_t kMDY[] = u"m/d/y";
 constexpr char16_t kDMY[] = u"d/m/y";
 constexpr char16_t kYMD[] = u"y/m/d";
 
-// The date state as a conversion test needs it: US English regional settings, a fixed clock,
-// the given reference year and preferred format, and a default year that differs from both.
+// The date state of the current context as a conversion test needs it: US English regional
+// settings, a fixed clock, the given reference year and preferred format (which is also the
+// confirmed one), and a default year that differs from both.
 void prepareDateState(const char16_t* preferred, int currentYear = kThisYear, bool dots = true,
                       int thisYear = kThisYear) {
     Regional::setCurrent(Regional::usEnglish());
     DateHelper::setTodayYearForTesting(thisYear);
-    DateHelper::resetState();
     DateHelper::setCurrentYear(currentYear);
     DateHelper::setDefaultYear(kDefaultYear);
     DateHelper::considerDotAsSeparator(dots);
     DateHelper::setPreferredDateFormat(text(preferred));
 }
 
+// Each test has a conversion context of its own, prepared as above.
 class DateStateTest : public testing::Test {
 protected:
-    void SetUp() override { prepareDateState(kMDY); }
-    void TearDown() override {
+    DateStateTest() { prepareDateState(kMDY); }
+    ~DateStateTest() override {
         DateHelper::setTodayYearForTesting(0);
         Regional::setCurrent(Regional::usEnglish());
-        DateHelper::resetState();
     }
+
+    ConversionContext m_context;
+    ConversionContext::Use m_use{m_context};
 };
 
 double onePm(QDate date) {
@@ -76,13 +80,18 @@ void PrintTo(const ConvertCase& c, std::ostream* os) {
     PrintTo(text(c.input), os);
 }
 
-class ConvertDate : public DateStateTest, public testing::WithParamInterface<ConvertCase> {};
+// The case's order, years and dot flag, with no order confirmed yet.
+class ConvertDate : public DateStateTest, public testing::WithParamInterface<ConvertCase> {
+protected:
+    ConvertDate() {
+        const ConvertCase& c = GetParam();
+        prepareDateState(c.preferred, c.currentYear, c.dots, c.thisYear);
+        DateHelper::setConfirmedDateFormat(text(kNothing));
+    }
+};
 
 TEST_P(ConvertDate, ReadsTheDateAndConfirmsUnambiguousOrders) {
     const ConvertCase& c = GetParam();
-    prepareDateState(c.preferred, c.currentYear, c.dots, c.thisYear);
-    DateHelper::setConfirmedDateFormat(text(kNothing));
-
     double date = -1;
     const bool converted =
         c.format ? DateHelper::convertDate(text(c.input), date, text(c.format), c.yearToUse)
@@ -430,11 +439,13 @@ void PrintTo(const RangeCase& c, std::ostream* os) {
     PrintTo(text(c.input), os);
 }
 
-class FindDateRange : public DateStateTest, public testing::WithParamInterface<RangeCase> {};
+class FindDateRange : public DateStateTest, public testing::WithParamInterface<RangeCase> {
+protected:
+    FindDateRange() { prepareDateState(GetParam().preferred); }
+};
 
 TEST_P(FindDateRange, FindsBothEndsOfThePeriod) {
     const RangeCase& c = GetParam();
-    prepareDateState(c.preferred);
     double d1 = -1;
     double d2 = -1;
     EXPECT_EQ(DateHelper::findDateRange(text(c.input), d1, d2), c.first.isValid());
@@ -655,9 +666,13 @@ TEST_F(DateStateTest, SeparatorsFollowTheDotFlagAndTheRegionalSeparator) {
     EXPECT_EQ(DateHelper::getDateSeparators(), (QStringList{"/", "-", "'"}));
 
     Regional::setCurrent(Regional::fromLocale(QLocale(QLocale::German, QLocale::Germany)));
-    DateHelper::resetState();
-    DateHelper::considerDotAsSeparator(false);
-    EXPECT_EQ(DateHelper::getDateSeparators(), (QStringList{".", "/", "-", "'"}));
+    {
+        // A conversion started under the German settings.
+        ConversionContext german;
+        const ConversionContext::Use use(german);
+        DateHelper::considerDotAsSeparator(false);
+        EXPECT_EQ(DateHelper::getDateSeparators(), (QStringList{".", "/", "-", "'"}));
+    }
 }
 
 struct StartupCase {
@@ -682,7 +697,10 @@ TEST_P(StartupState, TakesThePreferredFormatFromTheRegionalPattern) {
     DateHelper::considerDotAsSeparator(false);
     DateHelper::setConfirmedDateFormat(QStringLiteral("y/m/d"));
 
-    DateHelper::resetState();
+    // A conversion started now takes nothing of the one before: its state comes from the
+    // regional settings and the clock.
+    ConversionContext next;
+    const ConversionContext::Use use(next);
 
     EXPECT_EQ(DateHelper::preferredDateFormat(), text(GetParam().preferred));
     EXPECT_EQ(DateHelper::confirmedDateFormat(), text(GetParam().preferred));

@@ -1,5 +1,6 @@
 #include "parser_commons.h"
 
+#include "conversion_context.h"
 #include "date_helper.h"
 #include "qt_printers.h"
 #include "regional.h"
@@ -19,15 +20,15 @@ QString text(const char16_t* value) {
 // Payee and phrase clean-up ask the date module whether words are dates.
 class WithUsDates : public testing::Test {
 protected:
-    void SetUp() override {
+    WithUsDates() {
         Regional::setCurrent(Regional::usEnglish());
         DateHelper::setTodayYearForTesting(2020);
-        DateHelper::resetState();
     }
-    void TearDown() override {
-        DateHelper::setTodayYearForTesting(0);
-        DateHelper::resetState();
-    }
+    ~WithUsDates() override { DateHelper::setTodayYearForTesting(0); }
+
+    // The date state of a fresh start, the test's own.
+    ConversionContext m_context;
+    ConversionContext::Use m_use{m_context};
 };
 
 struct TextCase {

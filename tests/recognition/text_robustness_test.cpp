@@ -1,3 +1,4 @@
+#include "conversion_context.h"
 #include "date_helper.h"
 #include "match_helper.h"
 #include "parser_commons.h"
@@ -59,15 +60,15 @@ QStringList awkwardTexts() {
 
 class TextRobustness : public testing::Test {
 protected:
-    void SetUp() override {
+    TextRobustness() {
         Regional::setCurrent(Regional::usEnglish());
         DateHelper::setTodayYearForTesting(2020);
-        DateHelper::resetState();
     }
-    void TearDown() override {
-        DateHelper::setTodayYearForTesting(0);
-        DateHelper::resetState();
-    }
+    ~TextRobustness() override { DateHelper::setTodayYearForTesting(0); }
+
+    // The date state of a fresh start, the test's own.
+    ConversionContext m_context;
+    ConversionContext::Use m_use{m_context};
 };
 
 bool isNoDateOrOnePm(double date) {
