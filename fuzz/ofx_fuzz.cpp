@@ -1,7 +1,6 @@
-#include "account_registry.h"
+#include "conversion_context.h"
 #include "ofx_parser.h"
 #include "regional.h"
-#include "security_registry.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,10 +10,13 @@
 
 // The input is an OFX file: its bytes are read as UTF-8 and split into lines. It is read twice,
 // once to the end and once with the progress callback stopping the reader after a number of
-// steps taken from the input's length, so that the hand-over of a half-read file runs too. The
-// model is emptied afterwards, so memory does not grow from input to input.
+// steps taken from the input's length, so that the hand-over of a half-read file runs too. Each
+// input is read in a conversion context of its own, which takes what the readings made with it,
+// so memory does not grow from input to input and no input steers the next.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Regional::setCurrent(Regional::usEnglish());
+    ConversionContext context;
+    const ConversionContext::Use use(context);
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QStringList lines = text.split(u'\n');
@@ -30,8 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         [&](int loadMode, int) { return loadMode != kLoadProgress || ++steps < stopAfter; }, count);
 
     OFXParser::ofxStrToDate(lines.front());
-
-    AccountRegistry::destroyAll();
-    SecurityRegistry::clear();
     return 0;
 }

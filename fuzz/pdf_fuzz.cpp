@@ -1,4 +1,4 @@
-#include "account_registry.h"
+#include "conversion_context.h"
 #include "parsed_transaction.h"
 #include "pdf_engine.h"
 #include "pdf_statement_parser.h"
@@ -14,7 +14,8 @@
 // The input is a PDF file. With both engines the bytes are read from a file in a private
 // temporary folder and the statement reader runs over the pages; a file the engines cannot read
 // must end in a PDFReadError, anything else is a fault. An encrypted input is answered with a
-// password once, so the unlocking runs too.
+// password once, so the unlocking runs too. Each engine reads in a conversion context of its
+// own, which takes the accounts the reading made with it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const QTemporaryDir dir;
     static const QString fileName = dir.filePath(QStringLiteral("fuzz.pdf"));
@@ -26,12 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const PasswordCallback password = [] { return std::optional<QString>(QStringLiteral("fuzz")); };
     for (const int engine : {0, PDFEngine::mupdfIndex()}) {
+        ConversionContext context;
+        const ConversionContext::Use use(context);
         try {
             QList<ParsedTransaction*> transactions;
             PDFStatementParser(engine).parse(fileName, transactions, password);
         } catch (const PDFReadError&) {
         }
-        AccountRegistry::destroyAll();
     }
     return 0;
 }

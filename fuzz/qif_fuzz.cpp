@@ -1,10 +1,10 @@
 #include "account_registry.h"
+#include "conversion_context.h"
 #include "parsed_account.h"
 #include "parsed_category.h"
 #include "parsed_transaction.h"
 #include "qif_parser.h"
 #include "regional.h"
-#include "security_registry.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -28,7 +28,7 @@ const QRegularExpression& lineBreak() {
 // The whole input is the file's text (so that real files serve as seeds). Its last byte also
 // picks the date order and, when its high bit is set, a line at which the progress callback
 // stops the reading. Every callback is given and looks at what it receives, so that a
-// dangling transaction would show.
+// dangling transaction would show. Each input is read in a conversion context of its own.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
@@ -37,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)regionalSet;
+    ConversionContext context;
+    const ConversionContext::Use use(context);
 
     const std::uint8_t mode = data[size - 1];
     static const char* const kFormats[] = {"", "d/m/y", "y/m/d", "m/d/y"};
@@ -72,8 +74,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     observed += sum;
-
-    AccountRegistry::destroyAll();
-    SecurityRegistry::clear();
     return 0;
 }

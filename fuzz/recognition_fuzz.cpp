@@ -1,4 +1,5 @@
 #include "amount_helper.h"
+#include "conversion_context.h"
 #include "date_helper.h"
 #include "regional.h"
 
@@ -10,12 +11,15 @@
 namespace {
 
 // The first byte picks the settings the text is read with; the rest is the text, read once as
-// UTF-8 and once as raw UTF-16 so that lone surrogates reach the recognisers too.
+// UTF-8 and once as raw UTF-16 so that lone surrogates reach the recognisers too. Each reading is
+// a conversion of its own, so that what one learned about dates does not steer the next.
 void recognise(const QString& text, std::uint8_t mode) {
     Regional regional = Regional::usEnglish();
     if (mode & 1)
         regional.decimalSeparator = u',';
     Regional::setCurrent(regional);
+    ConversionContext context;
+    const ConversionContext::Use use(context);
     static const char* const kFormats[] = {"M/D/Y", "D/M/Y", "Y/M/D"};
     DateHelper::setPreferredDateFormat(QString::fromLatin1(kFormats[(mode >> 1) % 3]));
     DateHelper::considerDotAsSeparator(mode & 8);

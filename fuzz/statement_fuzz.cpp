@@ -1,5 +1,4 @@
-#include "account_registry.h"
-#include "date_helper.h"
+#include "conversion_context.h"
 #include "page.h"
 #include "parsed_transaction.h"
 #include "pdf_statement_parser.h"
@@ -78,17 +77,18 @@ std::vector<std::unique_ptr<Page>> pagesFrom(const std::uint8_t* data, std::size
 
 } // namespace
 
-// The statement reader on pages of arbitrary elements: it must neither crash nor hang.
+// The statement reader on pages of arbitrary elements: it must neither crash nor hang. Each input
+// is read in a conversion context of its own.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool init = [] {
         Regional::setCurrent(Regional::usEnglish());
         return true;
     }();
     (void)init;
-    DateHelper::resetState();
+    ConversionContext context;
+    const ConversionContext::Use use(context);
     std::vector<std::unique_ptr<Page>> pages = pagesFrom(data, size);
     QList<ParsedTransaction*> transactions;
     PDFStatementParser().run(pages, transactions);
-    AccountRegistry::destroyAll();
     return 0;
 }
