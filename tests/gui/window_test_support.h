@@ -12,6 +12,16 @@
 
 // Small file and state helpers shared by the window tests.
 
+// A web-connect file covering March 2018 that holds a row of April.
+inline const QByteArray kMarchWithAnAprilRow =
+    "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
+    "<CURDEF>USD<BANKACCTFROM><BANKID>011000015<ACCTID>123456789<ACCTTYPE>CHECKING"
+    "</BANKACCTFROM><BANKTRANLIST><DTSTART>20180301<DTEND>20180331\n"
+    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20180305<TRNAMT>-25.50<FITID>1<NAME>SHELL</STMTTRN>\n"
+    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20180415<TRNAMT>-9.99<FITID>2<NAME>LATE</STMTTRN>\n"
+    "</BANKTRANLIST><LEDGERBAL><BALAMT>2354.50<DTASOF>20180331</LEDGERBAL>"
+    "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
+
 // The whole file; empty when it cannot be read.
 inline QByteArray readAll(const QString& path) {
     QFile file(path);

@@ -61,16 +61,6 @@ QStringList sameWords(const QString& language) {
     return words;
 }
 
-// A web-connect file covering March 2018 that holds a row of April.
-const QByteArray kMarchWithAnAprilRow =
-    "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
-    "<CURDEF>USD<BANKACCTFROM><BANKID>011000015<ACCTID>123456789<ACCTTYPE>CHECKING"
-    "</BANKACCTFROM><BANKTRANLIST><DTSTART>20180301<DTEND>20180331\n"
-    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20180305<TRNAMT>-25.50<FITID>1<NAME>SHELL</STMTTRN>\n"
-    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20180415<TRNAMT>-9.99<FITID>2<NAME>LATE</STMTTRN>\n"
-    "</BANKTRANLIST><LEDGERBAL><BALAMT>2354.50<DTASOF>20180331</LEDGERBAL>"
-    "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
-
 // The checking statement's table without any balance: it cannot be checked.
 QByteArray statementWithoutBalances() {
     QByteArray content = MiniPdf::text(50, 750, "Checking account statement", 9);
