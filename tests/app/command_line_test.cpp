@@ -753,11 +753,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A date both orders can read is read in the order given.
 TEST_F(KelvrikRun, InputDatesOrderReadsAnAmbiguousDate) {
     const QString input = path(QStringLiteral("april.qif"));
-    {
-        QFile file(input);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("!Type:Bank\nD03/04/18\nT-12.50\nPCORNER SHOP\n^\n");
-    }
+    ASSERT_TRUE(MiniPdf::writeFile(input, "!Type:Bank\nD03/04/18\nT-12.50\nPCORNER SHOP\n^\n"));
     const QString byDay = path(QStringLiteral("day.iif"));
     const QString byMonth = path(QStringLiteral("month.iif"));
     ASSERT_EQ(
@@ -784,11 +780,7 @@ TEST_F(BatchConversion, WritesOneFilePerInputNamedAfterIt) {
     ASSERT_TRUE(QFile::copy(kCliData + QStringLiteral("household.qif"), sameName));
     // A file already in the folder is replaced.
     ASSERT_TRUE(QDir().mkpath(outputFolder()));
-    {
-        QFile old(output("card.iif"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
+    ASSERT_TRUE(MiniPdf::writeFile(output("card.iif"), "old"));
 
     const RunResult result =
         run({QStringLiteral("--jobs"), QStringLiteral("3"), QStringLiteral("--output-dir"),
@@ -846,10 +838,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BatchStatus,
                          [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(BatchConversion, AFolderThatCannotBeMadeConvertsNothing) {
-    {
-        QFile file(outputFolder());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    ASSERT_TRUE(MiniPdf::writeFile(outputFolder(), ""));
     const RunResult result = run(
         {QStringLiteral("--output-dir"), outputFolder(), kCliData + QStringLiteral("savings.ofx")});
     EXPECT_EQ(result.exitCode, CommandLine::kNothingConverted);
