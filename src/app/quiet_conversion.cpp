@@ -36,8 +36,17 @@ void printOut(const QString& text) {
     std::fflush(stdout);
 }
 
+namespace {
+
+// A message as stderr shows it: the program's name first, one line.
+QByteArray errorLine(const QString& text) {
+    return (QStringLiteral("kelvrik: ") + text + u'\n').toLocal8Bit();
+}
+
+} // namespace
+
 void printError(const QString& text) {
-    std::fputs((QStringLiteral("kelvrik: ") + text + u'\n').toLocal8Bit().constData(), stderr);
+    std::fputs(errorLine(text).constData(), stderr);
 }
 
 void ConversionReport::out(const QString& text) {
@@ -51,7 +60,7 @@ void ConversionReport::error(const QString& text) {
     if (!m_kept)
         printError(text);
     else
-        m_lines.emplace_back(true, (QStringLiteral("kelvrik: ") + text + u'\n').toLocal8Bit());
+        m_lines.emplace_back(true, errorLine(text));
 }
 
 void ConversionReport::flush() {
