@@ -388,6 +388,9 @@ bool DateHelper::convertDate(const QString& s, double& date, const QString& date
 bool DateHelper::convertDateAsWritten(const QString& s, double& date, const QString& dateFormat,
                                       int yearToUse) {
     date = 0;
+    // Every written date has a day or a year in digits; most texts of a page have none.
+    if (std::none_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); }))
+        return false;
     QString text = upperKeepLength(s);
     if (DateConversionSteps::mentionsBalance(text))
         return false;
