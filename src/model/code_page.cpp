@@ -42,23 +42,6 @@ private:
     locale_t m_previous{};
 };
 
-class Converter {
-public:
-    explicit Converter(const QByteArray& target) : m_cd(iconv_open(target.constData(), "UTF-8")) {}
-    ~Converter() {
-        if (isOpen())
-            iconv_close(m_cd);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool isOpen() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-    iconv_t handle() const { return m_cd; }
-
-private:
-    iconv_t m_cd;
-};
-
 // Bytes of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
 std::size_t sequenceLength(unsigned char lead) {
     if (lead >= 0xF0 && lead < 0xF8)
@@ -72,54 +55,89 @@ std::size_t sequenceLength(unsigned char lead) {
 
 } // namespace
 
-std::optional<QByteArray> encodeToCodePage(const QString& text, const QString& codePage) {
-    if (isUtf8(codePage))
-        return text.toUtf8();
-
+CodePageEncoder::CodePageEncoder(const QString& codePage) : m_utf8(isUtf8(codePage)) {
+    if (m_utf8)
+        return;
     const TransliterationLocale transliteration;
-    const Converter converter((codePage + QLatin1String("//TRANSLIT")).toLatin1());
-    if (!converter.isOpen())
-        return std::nullopt;
+    m_cd = iconv_open((codePage + QLatin1String("//TRANSLIT")).toLatin1().constData(), "UTF-8");
+}
 
-    QByteArray input = text.toUtf8();
-    char* in = input.data();
-    std::size_t inLeft = static_cast<std::size_t>(input.size());
+CodePageEncoder::~CodePageEncoder() {
+    if (m_cd != kClosed)
+        iconv_close(m_cd);
+}
 
-    QByteArray output(input.size() + 16, '\0');
-    std::size_t written = 0;
-    // Runs one iconv call on the free tail of `output`; nullptr input writes the closing shift
-    // sequence of code pages that have one.
-    const auto convert = [&](char** source, std::size_t* sourceLeft) {
-        char* out = output.data() + written;
-        std::size_t outLeft = static_cast<std::size_t>(output.size()) - written;
-        const std::size_t result = iconv(converter.handle(), source, sourceLeft, &out, &outLeft);
+bool CodePageEncoder::isOpen() const {
+    return m_utf8 || m_cd != kClosed;
+}
+
+// Runs iconv over the input (all of it; nullptr input writes the closing shift sequence of
+// code pages that have one) onto the end of `out`.
+bool CodePageEncoder::convert(const QByteArray* input, QByteArray& out) {
+    const TransliterationLocale transliteration;
+    char* in = input ? const_cast<char*>(input->constData()) : nullptr;
+    std::size_t inLeft = input ? static_cast<std::size_t>(input->size()) : 0;
+    std::size_t written = static_cast<std::size_t>(out.size());
+    out.resize(out.size() + (input ? input->size() : 0) + 16);
+    // One iconv call on the free tail of `out`.
+    const auto step = [&](char** source, std::size_t* sourceLeft) {
+        char* to = out.data() + written;
+        std::size_t toLeft = static_cast<std::size_t>(out.size()) - written;
+        const std::size_t result = iconv(m_cd, source, sourceLeft, &to, &toLeft);
         const int error = result == static_cast<std::size_t>(-1) ? errno : 0;
-        written = static_cast<std::size_t>(out - output.data());
+        written = static_cast<std::size_t>(to - out.data());
         if (error == E2BIG)
-            output.resize(output.size() * 2);
+            out.resize(out.size() * 2);
         return error;
     };
 
-    while (inLeft > 0) {
-        const int error = convert(&in, &inLeft);
-        if (error == 0 || error == E2BIG)
-            continue;
-        if (error != EILSEQ && error != EINVAL)
-            return std::nullopt;
-        // A character without any substitute: one "?" for the whole character.
-        if (static_cast<std::size_t>(output.size()) == written)
-            output.resize(output.size() * 2);
-        output[static_cast<qsizetype>(written++)] = '?';
-        const std::size_t skip =
-            std::min<std::size_t>(sequenceLength(static_cast<unsigned char>(*in)), inLeft);
-        in += skip;
-        inLeft -= skip;
+    int error = 0;
+    if (input) {
+        while (inLeft > 0) {
+            error = step(&in, &inLeft);
+            if (error == 0 || error == E2BIG)
+                continue;
+            if (error != EILSEQ && error != EINVAL)
+                return false;
+            // A character without any substitute: one "?" for the whole character.
+            if (static_cast<std::size_t>(out.size()) == written)
+                out.resize(out.size() * 2);
+            out[static_cast<qsizetype>(written++)] = '?';
+            const std::size_t skip =
+                std::min<std::size_t>(sequenceLength(static_cast<unsigned char>(*in)), inLeft);
+            in += skip;
+            inLeft -= skip;
+        }
+        error = 0;
+    } else {
+        while ((error = step(nullptr, nullptr)) == E2BIG) {
+        }
     }
-    int flushError = 0;
-    while ((flushError = convert(nullptr, nullptr)) == E2BIG) {
+    out.truncate(static_cast<qsizetype>(written));
+    return error == 0;
+}
+
+bool CodePageEncoder::append(QStringView text, QByteArray& out) {
+    if (m_utf8) {
+        out += text.toUtf8();
+        return true;
     }
-    if (flushError != 0)
+    if (m_cd == kClosed)
+        return false;
+    const QByteArray input = text.toUtf8();
+    return convert(&input, out);
+}
+
+bool CodePageEncoder::finish(QByteArray& out) {
+    if (m_utf8)
+        return true;
+    return m_cd != kClosed && convert(nullptr, out);
+}
+
+std::optional<QByteArray> encodeToCodePage(const QString& text, const QString& codePage) {
+    CodePageEncoder encoder(codePage);
+    QByteArray bytes;
+    if (!encoder.append(text, bytes) || !encoder.finish(bytes))
         return std::nullopt;
-    output.truncate(static_cast<qsizetype>(written));
-    return output;
+    return bytes;
 }

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <iconv.h>
 
 #include <optional>
 
@@ -10,3 +13,28 @@
 // "l"), otherwise one "?". The result does not depend on the process locale. nullopt when the
 // code page is unknown.
 std::optional<QByteArray> encodeToCodePage(const QString& text, const QString& codePage);
+
+// Encodes text piece by piece onto the end of one byte array, with the same result as
+// encodeToCodePage() of the pieces joined. Each piece must end between two characters.
+class CodePageEncoder {
+public:
+    explicit CodePageEncoder(const QString& codePage);
+    ~CodePageEncoder();
+    CodePageEncoder(const CodePageEncoder&) = delete;
+    CodePageEncoder& operator=(const CodePageEncoder&) = delete;
+
+    // False when the code page is unknown.
+    bool isOpen() const;
+    // Appends the bytes of `text`; false when the code page is unknown or iconv failed.
+    bool append(QStringView text, QByteArray& out);
+    // Appends what ends the text (the closing shift sequence of code pages that have one).
+    bool finish(QByteArray& out);
+
+private:
+    static inline const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);
+
+    bool convert(const QByteArray* input, QByteArray& out);
+
+    bool m_utf8;
+    iconv_t m_cd = kClosed;
+};

@@ -9,6 +9,7 @@
 #include "parsed_account.h"
 #include "parsed_transaction.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -49,12 +50,62 @@ const TargetInfo* targetInfo(int target) {
     return &kTargets[static_cast<std::size_t>(target)];
 }
 
+QString withoutLineBreaks(QString field) {
+    field.remove(u'\t');
+    field.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    field.replace(u'\r', u' ');
+    field.replace(u'\n', u' ');
+    return field;
+}
+
+// Writes lines straight onto the end of one text: fields joined with TABs, each cleaned as
+// joinIIFFields() cleans it, every line ended with CR LF.
+class LineBuilder {
+public:
+    explicit LineBuilder(QString& out) : m_out(out) {}
+
+    LineBuilder& field(QStringView text) {
+        separate();
+        appendCleaned(text);
+        return *this;
+    }
+    LineBuilder& quoted(QStringView text) {
+        separate();
+        m_out += u'"';
+        appendCleaned(text);
+        m_out += u'"';
+        return *this;
+    }
+    void end() {
+        m_out += u"\r\n";
+        m_first = true;
+    }
+
+private:
+    void separate() {
+        if (!m_first)
+            m_out += u'\t';
+        m_first = false;
+    }
+    void appendCleaned(QStringView text) {
+        const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+            return c == u'\t' || c == u'\r' || c == u'\n';
+        });
+        if (plain)
+            m_out += text;
+        else
+            m_out += withoutLineBreaks(text.toString());
+    }
+
+    QString& m_out;
+    bool m_first = true;
+};
+
 template <std::size_t N>
-void appendHeaderLine(QStringList& lines, const std::array<QStringView, N>& words) {
-    QStringList fields;
+void appendHeaderLine(LineBuilder& line, const std::array<QStringView, N>& words) {
     for (const QStringView word : words)
-        fields.append(word.toString());
-    lines.append(fields.join(u'\t'));
+        line.field(word);
+    line.end();
 }
 
 QString amountText(double value) {
@@ -97,75 +148,113 @@ QList<SplitSource> splitSources(const ParsedTransaction& transaction) {
 }
 
 // Transactions and Bills: the same columns; Bills turns the signs round.
-void appendLedgerLines(QStringList& lines, const ParsedTransaction& transaction,
+void appendLedgerLines(LineBuilder& line, const ParsedTransaction& transaction,
                        const TargetInfo& target, double sign) {
-    const QString date = quoteIIF(formatIIFDate(transaction.date()));
-    const QString docNum = quoteIIF(transaction.checkNum());
-    joinIIFFields({QStringLiteral("TRNS"), date, quoteIIF(typeOr(transaction, target.defaultType)),
-                   quoteIIF(trnsAccount(transaction)), docNum,
-                   quoteIIF(replaceBrackets(transaction.mappedPayee())),
-                   amountText(sign * transaction.amount()), quoteIIF(transaction.memo())},
-                  lines);
+    const QString date = formatIIFDate(transaction.date());
+    const QString& docNum = transaction.checkNum();
+    line.field(u"TRNS")
+        .quoted(date)
+        .quoted(typeOr(transaction, target.defaultType))
+        .quoted(trnsAccount(transaction))
+        .quoted(docNum)
+        .quoted(replaceBrackets(transaction.mappedPayee()))
+        .field(amountText(sign * transaction.amount()))
+        .quoted(transaction.memo())
+        .end();
     for (const SplitSource& source : splitSources(transaction)) {
         const ParsedTransaction& part = *source.transaction;
-        const QString type = part.iifType().isEmpty() ? target.defaultType.toString() : QString();
-        joinIIFFields({QStringLiteral("SPL"), date, quoteIIF(type),
-                       quoteIIF(offsetAccount(part, source.amount)), docNum,
-                       quoteIIF(replaceBrackets(part.classTag())),
-                       amountText(-sign * source.amount), quoteIIF(part.memo())},
-                      lines);
+        line.field(u"SPL")
+            .quoted(date)
+            .quoted(part.iifType().isEmpty() ? target.defaultType : QStringView())
+            .quoted(offsetAccount(part, source.amount))
+            .quoted(docNum)
+            .quoted(replaceBrackets(part.classTag()))
+            .field(amountText(-sign * source.amount))
+            .quoted(part.memo())
+            .end();
     }
 }
 
 // Donations: one TRNS and exactly one SPL line, for the transaction's own amount.
-void appendDonationLines(QStringList& lines, const ParsedTransaction& transaction,
+void appendDonationLines(LineBuilder& line, const ParsedTransaction& transaction,
                          const TargetInfo& target) {
-    const QString dateText = formatIIFDate(transaction.date());
-    const QString date = quoteIIF(dateText);
-    const QString type = quoteIIF(typeOr(transaction, target.defaultType));
-    const QString name = quoteIIF(replaceBrackets(transaction.mappedPayee()));
-    const QString rawClass = quoteIIF(transaction.rawClass());
-    const QString docNum = quoteIIF(transaction.checkNum());
-    const QString memo = quoteIIF(transaction.memo());
-    const QString empty = quoteIIF(QString());
-    const QString no = QStringLiteral("N");
+    const QString date = formatIIFDate(transaction.date());
+    const QString type = typeOr(transaction, target.defaultType);
+    const QString name = replaceBrackets(transaction.mappedPayee());
     const double amount = transaction.amount();
-    joinIIFFields({QStringLiteral("TRNS"),
-                   type,
-                   date,
-                   quoteIIF(trnsAccount(transaction)),
-                   name,
-                   rawClass,
-                   amountText(amount),
-                   docNum,
-                   memo,
-                   no,
-                   no,
-                   empty,
-                   empty,
-                   empty,
-                   empty,
-                   date,
-                   empty,
-                   empty,
-                   empty,
-                   date,
-                   empty,
-                   no},
-                  lines);
-    joinIIFFields({QStringLiteral("SPL"), type, dateText,
-                   quoteIIF(offsetAccount(transaction, amount)), name, rawClass,
-                   amountText(-amount), docNum, memo, no, amountText(amount),
-                   quoteIIF(transaction.invItem()), empty, quoteIIF(no), empty},
-                  lines);
+    line.field(u"TRNS")
+        .quoted(type)
+        .quoted(date)
+        .quoted(trnsAccount(transaction))
+        .quoted(name)
+        .quoted(transaction.rawClass())
+        .field(amountText(amount))
+        .quoted(transaction.checkNum())
+        .quoted(transaction.memo())
+        .field(u"N")
+        .field(u"N")
+        .quoted({})
+        .quoted({})
+        .quoted({})
+        .quoted({})
+        .quoted(date)
+        .quoted({})
+        .quoted({})
+        .quoted({})
+        .quoted(date)
+        .quoted({})
+        .field(u"N")
+        .end();
+    line.field(u"SPL")
+        .quoted(type)
+        .field(date)
+        .quoted(offsetAccount(transaction, amount))
+        .quoted(name)
+        .quoted(transaction.rawClass())
+        .field(amountText(-amount))
+        .quoted(transaction.checkNum())
+        .quoted(transaction.memo())
+        .field(u"N")
+        .field(amountText(amount))
+        .quoted(transaction.invItem())
+        .quoted({})
+        .quoted(u"N")
+        .quoted({})
+        .end();
 }
 
-QString withoutLineBreaks(QString field) {
-    field.remove(u'\t');
-    field.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    field.replace(u'\r', u' ');
-    field.replace(u'\n', u' ');
-    return field;
+void appendHeader(QString& out, int target) {
+    const TargetInfo* info = targetInfo(target);
+    if (!info)
+        return;
+    LineBuilder line(out);
+    if (info->longHeader) {
+        appendHeaderLine(line, kLongHeaderTrns);
+        appendHeaderLine(line, kLongHeaderSpl);
+    } else {
+        appendHeaderLine(line, kShortHeaderTrns);
+        appendHeaderLine(line, kShortHeaderSpl);
+    }
+    line.field(u"!ENDTRNS").end();
+}
+
+void appendTransaction(QString& out, const ParsedTransaction& transaction, int target) {
+    if (transaction.splitPart())
+        return;
+    LineBuilder line(out);
+    if (const TargetInfo* info = targetInfo(target)) {
+        if (target == kTargetDonations)
+            appendDonationLines(line, transaction, *info);
+        else
+            appendLedgerLines(line, transaction, *info, target == kTargetBills ? -1.0 : 1.0);
+    }
+    line.field(u"ENDTRNS").end();
+}
+
+// The lines of a text the builder wrote (no field holds a line break).
+void appendLines(QStringList& lines, const QString& text) {
+    for (const QStringView line : QStringView(text).split(u"\r\n", Qt::SkipEmptyParts))
+        lines.append(line.toString());
 }
 
 } // namespace
@@ -182,29 +271,15 @@ QStringList getIIFTargets() {
 }
 
 void addIIFHeader(QStringList& lines, int target) {
-    const TargetInfo* info = targetInfo(target);
-    if (!info)
-        return;
-    if (info->longHeader) {
-        appendHeaderLine(lines, kLongHeaderTrns);
-        appendHeaderLine(lines, kLongHeaderSpl);
-    } else {
-        appendHeaderLine(lines, kShortHeaderTrns);
-        appendHeaderLine(lines, kShortHeaderSpl);
-    }
-    lines.append(QStringLiteral("!ENDTRNS"));
+    QString text;
+    appendHeader(text, target);
+    appendLines(lines, text);
 }
 
 void transactionToIIF(QStringList& lines, const ParsedTransaction& transaction, int target) {
-    if (transaction.splitPart())
-        return;
-    if (const TargetInfo* info = targetInfo(target)) {
-        if (target == kTargetDonations)
-            appendDonationLines(lines, transaction, *info);
-        else
-            appendLedgerLines(lines, transaction, *info, target == kTargetBills ? -1.0 : 1.0);
-    }
-    lines.append(QStringLiteral("ENDTRNS"));
+    QString text;
+    appendTransaction(text, transaction, target);
+    appendLines(lines, text);
 }
 
 QString quoteIIF(const QString& text) {
@@ -219,11 +294,11 @@ QString replaceBrackets(const QString& text) {
 }
 
 void joinIIFFields(const QStringList& fields, QStringList& lines) {
-    QStringList cleaned;
-    cleaned.reserve(fields.size());
+    QString text;
+    LineBuilder line(text);
     for (const QString& field : fields)
-        cleaned.append(withoutLineBreaks(field));
-    lines.append(cleaned.join(u'\t'));
+        line.field(field);
+    lines.append(text);
 }
 
 QString formatIIFAmount(double value, QChar decimalSeparator) {
@@ -278,22 +353,27 @@ QString formatIIFDate(double date) {
 
 bool saveIIFFile(const QString& fileName, const QList<ParsedTransaction*>& transactions,
                  int target) {
-    QStringList lines;
-    addIIFHeader(lines, target);
+    // The text is encoded a piece at a time, so that neither the whole text nor a list of its
+    // lines is ever held beside the bytes.
+    constexpr qsizetype kPieceLength = 1 << 16;
+    CodePageEncoder encoder(settings().codePage);
+    QByteArray bytes;
+    QString piece;
+    piece.reserve(kPieceLength + 4096);
+    appendHeader(piece, target);
     for (const ParsedTransaction* transaction : transactions) {
         if (transaction)
-            transactionToIIF(lines, *transaction, target);
+            appendTransaction(piece, *transaction, target);
+        if (piece.size() >= kPieceLength) {
+            if (!encoder.append(piece, bytes))
+                return false;
+            piece.resize(0);
+        }
     }
-    QString text;
-    for (const QString& line : std::as_const(lines)) {
-        text += line;
-        text += QStringLiteral("\r\n");
-    }
-    const std::optional<QByteArray> bytes = encodeToCodePage(text, settings().codePage);
-    if (!bytes)
+    if (!encoder.append(piece, bytes) || !encoder.finish(bytes))
         return false;
 
-    return writeFileAtomically(fileName, *bytes);
+    return writeFileAtomically(fileName, bytes);
 }
 
 QString proposeOutputFileName(const QString& inputFileName, bool inputIsPlaceholder) {

@@ -57,4 +57,27 @@ TEST(EncodeToCodePage, LongTextGrowsTheBuffer) {
     EXPECT_EQ(*bytes, QByteArray("l\x80").repeated(5000));
 }
 
+// The writer encodes a long text a piece at a time: the pieces must give the bytes of the whole,
+// also in a code page whose shift state runs on from one piece into the next.
+TEST(CodePageEncoder, PiecesGiveTheBytesOfTheWhole) {
+    const QStringList lines{QString::fromUtf8("Caf\u00e9 \u65e5\u672c"), QStringLiteral("plain"),
+                            QString::fromUtf8("\u672c\u0142\u03a9"), QString::fromUtf8("\u20ac 5")};
+    for (const char* codePage : {"WINDOWS-1252", "UTF-8", "ISO-2022-JP", "IBM437"}) {
+        const QString name = QString::fromLatin1(codePage);
+        const std::optional<QByteArray> whole = encodeToCodePage(lines.join(QString()), name);
+        ASSERT_TRUE(whole.has_value()) << codePage;
+        CodePageEncoder encoder(name);
+        ASSERT_TRUE(encoder.isOpen()) << codePage;
+        QByteArray pieces;
+        for (const QString& line : lines)
+            ASSERT_TRUE(encoder.append(line, pieces)) << codePage;
+        ASSERT_TRUE(encoder.finish(pieces)) << codePage;
+        EXPECT_EQ(pieces.toHex(' '), whole->toHex(' ')) << codePage;
+    }
+    CodePageEncoder unknown(QStringLiteral("NO-SUCH-PAGE"));
+    QByteArray bytes;
+    EXPECT_FALSE(unknown.isOpen());
+    EXPECT_FALSE(unknown.append(QStringLiteral("x"), bytes));
+}
+
 } // namespace
