@@ -9,8 +9,8 @@ For OFX files of 10,000 and 100,000 generated transactions it runs `kelvrik IN O
 
 Run by hand from the repository:
     bench/compare_tools.py --kelvrik build/bench/src/app/kelvrik
-Needs ofxdump (Debian package ofx), pdftotext (poppler-utils) and mutool (mupdf-tools); a tool
-that is missing leaves its column empty.
+Needs GNU time (/usr/bin/time), ofxdump (Debian package ofx), pdftotext (poppler-utils) and
+mutool (mupdf-tools); a tool that is missing leaves its column empty.
 """
 
 import argparse
@@ -25,6 +25,7 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 DEFAULT_CORPUS = HERE.parent.parent / "shared" / "corpus" / "pdf"
+SLOW_SECONDS = 30
 
 
 # --------------------------------------------------------------------------------------------
@@ -176,16 +177,20 @@ def statement_pdf(pages, rows_per_page=40):
 
 def measure(command, env):
     """Wall seconds and peak resident MiB of one run of the command. Each run starts with no
-    conversion history, as a file's first conversion does."""
+    conversion history, as a file's first conversion does. GNU time reports the peak: a child
+    forked from this script would count the script's own memory too."""
     shutil.rmtree(env["XDG_DATA_HOME"], ignore_errors=True)
-    start = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                               env=env)
-    _, status, usage = os.wait4(process.pid, 0)
-    seconds = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise RuntimeError(f"failed ({os.waitstatus_to_exitcode(status)}): {' '.join(command)}")
-    return seconds, usage.ru_maxrss / 1024
+    with tempfile.NamedTemporaryFile("r", suffix=".rss") as peak:
+        start = time.perf_counter()
+        process = subprocess.run(["/usr/bin/time", "-q", "-f", "%M", "-o", peak.name] + command,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        seconds = time.perf_counter() - start
+        kilobytes = peak.read().split()
+    # A status tells how the input read (a statement that does not balance, say); only a crash
+    # spoils the figure.
+    if process.returncode < 0 or process.returncode >= 128 or not kilobytes:
+        raise RuntimeError(f"failed ({process.returncode}): {' '.join(command)}")
+    return seconds, int(kilobytes[-1]) / 1024
 
 
 def medians(commands, runs, env):
@@ -194,7 +199,8 @@ def medians(commands, runs, env):
     samples = [[] for _ in commands]
     for _ in range(runs):
         for index, command in enumerate(commands):
-            if command:
+            # A command that takes minutes (ofxdump on 100,000 rows) is timed once.
+            if command and not (samples[index] and samples[index][0][0] > SLOW_SECONDS):
                 samples[index].append(measure(command, env))
     return [(statistics.median(s[0] for s in got), statistics.median(s[1] for s in got))
             if got else None for got in samples]
