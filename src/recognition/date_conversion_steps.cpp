@@ -4,6 +4,7 @@
 #include "day_number.h"
 #include "match_helper.h"
 #include "recognition_text.h"
+#include "text_case.h"
 
 #include <QDate>
 
@@ -169,9 +170,16 @@ void cutUtcSuffix(QString& text) {
 }
 
 void removeWeekdays(QString& text) {
+    // Each name once, letter case ignored: found in the upper-case form, cut from the text.
+    QString upper = upperKeepLength(text);
     for (const auto& names : kWeekdayNames) {
-        for (const char16_t* name : names)
-            text = RecognitionText::replaceFirstIgnoringCase(text, QString::fromUtf16(name), {});
+        for (const QStringView name : names) {
+            const qsizetype at = upper.indexOf(name);
+            if (at < 0)
+                continue;
+            text.remove(at, name.size());
+            upper.remove(at, name.size());
+        }
     }
     text = RecognitionText::trimBlanks(text);
 }
@@ -190,8 +198,10 @@ void removeClockTime(QString& text) {
 }
 
 void removeTimeZones(QString& text) {
-    for (const char16_t* zone : kTimeZones)
-        text = replaceFirst(text, QString::fromUtf16(zone), QStringLiteral(" "));
+    for (const QStringView zone : kTimeZones) {
+        if (const qsizetype at = text.indexOf(zone); at >= 0)
+            text.replace(at, zone.size(), QChar(u' '));
+    }
 }
 
 void removeHashes(QString& text) {

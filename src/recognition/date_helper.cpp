@@ -9,6 +9,7 @@
 #include "text_case.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -503,11 +504,9 @@ bool DateHelper::hasMonth(const QString& s) {
     return month >= 1 && month <= 12;
 }
 
-QString DateHelper::monthToEnglish(const QString& s) {
-    // Every month word holds a letter: a text without one (most amounts and numeric dates) has
-    // nothing to replace.
-    if (std::none_of(s.begin(), s.end(), [](QChar c) { return c.isLetter(); }))
-        return s;
+namespace {
+
+QString withEnglishMonths(const QString& s) {
     struct UpperWord {
         QString foreign;
         QString english;
@@ -535,6 +534,26 @@ QString DateHelper::monthToEnglish(const QString& s) {
         upper = upperKeepLength(text);
     }
     return text;
+}
+
+// Texts remembered per thread before the memory starts afresh.
+constexpr qsizetype kRememberedMonthTexts = 4096;
+
+} // namespace
+
+QString DateHelper::monthToEnglish(const QString& s) {
+    // Every month word holds a letter: a text without one (most amounts and numeric dates) has
+    // nothing to replace.
+    if (std::none_of(s.begin(), s.end(), [](QChar c) { return c.isLetter(); }))
+        return s;
+    // The answer depends on the text alone, and a page's texts are asked about again at every
+    // step of its reading, so answers are remembered (per thread: conversions run side by side).
+    thread_local QHash<QString, QString> answers;
+    if (const auto known = answers.constFind(s); known != answers.cend())
+        return *known;
+    if (answers.size() >= kRememberedMonthTexts)
+        answers.clear();
+    return *answers.insert(s, withEnglishMonths(s));
 }
 
 const QStringList& DateHelper::getDefaultDateFormats() {
