@@ -4,6 +4,10 @@
 #include "text_case.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -18,11 +22,45 @@ const QString kPaymentUnderscoreS = QStringLiteral("payment_s");
 // cache without end.
 constexpr qsizetype kMaxCachedLists = 512;
 
-// A parsed list and the text it came from. Keeping the text keeps its buffer alive, so no other
-// text can take that buffer's address while the entry exists.
+// A parsed list, indexed for the three ways of matching: a value is compared only with the
+// entries that start with one of its characters.
+struct KeywordIndex {
+    explicit KeywordIndex(const QStringList& entries) {
+        for (const QString& entry : entries) {
+            exact.insert(entry);
+            if (!entry.isEmpty())
+                byFirst[entry.front().unicode()].append(entry);
+        }
+    }
+
+    // Some entry equals the value, starts it or occurs in it; an empty entry only ever equals.
+    bool matches(const QString& value, bool hasToBeExact, bool hasToStartWith) const {
+        if (hasToBeExact)
+            return exact.contains(value);
+        const qsizetype starts =
+            hasToStartWith ? std::min<qsizetype>(value.size(), 1) : value.size();
+        for (qsizetype i = 0; i < starts; ++i) {
+            const auto entries = byFirst.constFind(value[i].unicode());
+            if (entries == byFirst.cend())
+                continue;
+            const QStringView rest = QStringView(value).sliced(i);
+            for (const QString& entry : *entries) {
+                if (rest.startsWith(entry))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    QSet<QString> exact;
+    QHash<char16_t, QStringList> byFirst;
+};
+
+// A list's index and the text it came from. Keeping the text keeps its buffer alive, so no
+// other text can take that buffer's address while the entry exists.
 struct CachedList {
     QString source;
-    QStringList entries;
+    std::shared_ptr<const KeywordIndex> index;
 };
 
 // Each thread keeps its own caches: files are read on a worker thread while the window looks up
@@ -30,22 +68,24 @@ struct CachedList {
 // Lists are looked up by the address and length of their characters first: the vocabulary's
 // lists are long constants, and hashing their whole text on every call would cost more than
 // the match. Texts whose address is not known yet are looked up by content.
-const QStringList& cachedKeywordList(const QString& matchesAsString) {
+const KeywordIndex& cachedKeywordList(const QString& matchesAsString) {
     thread_local QHash<const QChar*, CachedList> byAddress;
-    thread_local QHash<QString, QStringList> byContent;
+    thread_local QHash<QString, std::shared_ptr<const KeywordIndex>> byContent;
     const auto known = byAddress.constFind(matchesAsString.constData());
     if (known != byAddress.cend() && known->source.size() == matchesAsString.size() &&
         known->source.constData() == matchesAsString.constData())
-        return known->entries;
+        return *known->index;
     if (byContent.size() >= kMaxCachedLists || byAddress.size() >= kMaxCachedLists) {
         byAddress.clear();
         byContent.clear();
     }
     auto found = byContent.find(matchesAsString);
     if (found == byContent.end())
-        found = byContent.insert(matchesAsString, MatchHelper::parseKeywordList(matchesAsString));
-    return byAddress.insert(matchesAsString.constData(), CachedList{matchesAsString, *found})
-        ->entries;
+        found = byContent.insert(
+            matchesAsString,
+            std::make_shared<const KeywordIndex>(MatchHelper::parseKeywordList(matchesAsString)));
+    return *byAddress.insert(matchesAsString.constData(), CachedList{matchesAsString, *found})
+                ->index;
 }
 
 // The normalised form of the value matched last: a text is usually tested against several
@@ -103,10 +143,8 @@ QStringList MatchHelper::parseKeywordList(const QString& matchesAsString) {
 bool MatchHelper::match(const QString& value, const QString& matchesAsString, bool hasToBeExact,
                         bool hasToStartWith, const QString& extraValue) {
     const QString normalized = normalizedValue(value);
-    for (const QString& entry : cachedKeywordList(matchesAsString)) {
-        if (entryMatches(entry, normalized, hasToBeExact, hasToStartWith))
-            return true;
-    }
+    if (cachedKeywordList(matchesAsString).matches(normalized, hasToBeExact, hasToStartWith))
+        return true;
     // The extra value is tested last, as if appended to the list; when it is already an entry
     // that entry has been tested above with the same outcome.
     return !extraValue.isEmpty() &&
