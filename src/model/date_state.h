@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -15,4 +16,19 @@ struct DateState {
     int defaultYear = 0;
     QStringList separators;
     bool separatorsBuilt = false;
+
+    // A text read before, with the values its reading depended on and what it found: a page's
+    // texts are asked about at every step of reading it.
+    struct Reading {
+        QString dateFormat;
+        int yearToUse = 0;
+        int thisYear = 0;
+        int currentYear = 0;
+        bool dotIsSeparator = true;
+        bool isDate = false;
+        double date = 0;
+        // The field order the date proved (empty when it proved none).
+        QString confirms;
+    };
+    QHash<QString, Reading> readings;
 };

@@ -4,6 +4,7 @@
 #include "regional.h"
 #include "text_case.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
@@ -38,6 +39,8 @@ QChar charFromEnd(const QString& text, qsizetype n) {
 }
 
 QString replaceAll(QString text, QStringView what, QStringView with) {
+    if (!QStringView(text).contains(what))
+        return text;
     return text.replace(what.constData(), what.size(), with.constData(), with.size());
 }
 
@@ -278,7 +281,8 @@ QString AmountHelper::cleanAmountText(const QString& text) {
 
 bool AmountHelper::parseAmount(const QString& text, double& value, bool strict) {
     value = 0;
-    if (text.size() > maxTextLength)
+    // The clean-up adds no digit, and an amount without one is refused in the end.
+    if (text.size() > maxTextLength || std::none_of(text.begin(), text.end(), isAsciiDigit))
         return false;
     return parseCleaned(cleanAmountText(text), strict, value);
 }

@@ -236,21 +236,45 @@ std::optional<QStringList> dateParts(QString& text, const DateConversionSteps::C
 }
 
 // Tries the formats from the given one on; the first that reads a valid date wins and, when the
-// date is unambiguous, becomes the confirmed format.
+// date is unambiguous, its format is the one the date proves (`confirms`).
 bool readDateInFormatOrder(const QStringList& parts, const QString& text,
-                           const DateConversionSteps::Context& context, double& date) {
+                           const DateConversionSteps::Context& context, double& date,
+                           QString& confirms) {
     using namespace DateConversionSteps;
     for (const int format : formatTrialOrder(context.dateFormat)) {
         const std::optional<TrialResult> result = tryFormat(parts, format, text, context);
         if (!result)
             continue;
         if (result->confirmsFormat)
-            DateHelper::setConfirmedDateFormat(canonicalFormat(format));
+            confirms = canonicalFormat(format);
         date = atOneInTheAfternoon(result->dayNumber);
         return true;
     }
     return false;
 }
+
+// The steps of reading a date, from the text as written to its day number.
+bool readDate(const QString& s, const DateConversionSteps::Context& context, double& date,
+              QString& confirms) {
+    QString text = upperKeepLength(s);
+    if (DateConversionSteps::mentionsBalance(text))
+        return false;
+    removeTimeAndDecorations(text);
+    joinFields(text, context);
+    if (!DateConversionSteps::passesMoneyGuard(text))
+        return false;
+    const std::optional<QStringList> parts = dateParts(text, context);
+    return parts && readDateInFormatOrder(*parts, text, context, date, confirms);
+}
+
+bool readWith(const DateState::Reading& reading, const DateConversionSteps::Context& context) {
+    return reading.dateFormat == context.dateFormat && reading.yearToUse == context.yearToUse &&
+           reading.thisYear == context.thisYear && reading.currentYear == context.currentYear &&
+           reading.dotIsSeparator == context.dotIsSeparator;
+}
+
+// Readings remembered per conversion before the memory starts afresh.
+constexpr qsizetype kRememberedReadings = 16384;
 
 bool startsWithAsciiDigit(const QString& word) {
     return !word.isEmpty() && word.front() >= u'0' && word.front() <= u'9';
@@ -392,16 +416,29 @@ bool DateHelper::convertDateAsWritten(const QString& s, double& date, const QStr
     // Every written date has a day or a year in digits; most texts of a page have none.
     if (std::none_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); }))
         return false;
-    QString text = upperKeepLength(s);
-    if (DateConversionSteps::mentionsBalance(text))
-        return false;
     const DateConversionSteps::Context context = conversionContext(s, dateFormat, yearToUse);
-    removeTimeAndDecorations(text);
-    joinFields(text, context);
-    if (!DateConversionSteps::passesMoneyGuard(text))
+    // The reading depends on the text and the context's values alone (the separators follow
+    // the dot setting); a text read before under the same values is not read again.
+    QHash<QString, DateState::Reading>& readings = state().readings;
+    auto known = readings.constFind(s);
+    if (known == readings.cend() || !readWith(*known, context)) {
+        if (readings.size() >= kRememberedReadings)
+            readings.clear();
+        DateState::Reading reading;
+        reading.dateFormat = context.dateFormat;
+        reading.yearToUse = context.yearToUse;
+        reading.thisYear = context.thisYear;
+        reading.currentYear = context.currentYear;
+        reading.dotIsSeparator = context.dotIsSeparator;
+        reading.isDate = readDate(s, context, reading.date, reading.confirms);
+        known = readings.insert(s, reading);
+    }
+    if (!known->isDate)
         return false;
-    const std::optional<QStringList> parts = dateParts(text, context);
-    return parts && readDateInFormatOrder(*parts, text, context, date);
+    if (!known->confirms.isEmpty())
+        setConfirmedDateFormat(known->confirms);
+    date = known->date;
+    return true;
 }
 
 bool DateHelper::convertDate(const QString& s, double& date, int yearToUse) {

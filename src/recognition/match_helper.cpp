@@ -15,8 +15,8 @@ namespace {
 constexpr char16_t kIgnoredValueCharacters[] = u"():/$€£¥Â™®*&\\|.=-#'`";
 
 // Keeps "Payment status" from reading as "PAYMENTS..." once the spaces are gone.
-const QString kPaymentS = QStringLiteral("payment s");
-const QString kPaymentUnderscoreS = QStringLiteral("payment_s");
+const QString kPaymentS = QStringLiteral("PAYMENT S");
+const QString kPaymentUnderscoreS = QStringLiteral("PAYMENT_S");
 
 // Lists are program constants in practice; the bound only keeps odd callers from growing the
 // cache without end.
@@ -75,10 +75,12 @@ const KeywordIndex& cachedKeywordList(const QString& matchesAsString) {
     if (known != byAddress.cend() && known->source.size() == matchesAsString.size() &&
         known->source.constData() == matchesAsString.constData())
         return *known->index;
-    if (byContent.size() >= kMaxCachedLists || byAddress.size() >= kMaxCachedLists) {
+    // Texts made afresh for each call come with a new address every time: the addresses are
+    // forgotten more often than the lists.
+    if (byAddress.size() >= kMaxCachedLists)
         byAddress.clear();
+    if (byContent.size() >= kMaxCachedLists)
         byContent.clear();
-    }
     auto found = byContent.find(matchesAsString);
     if (found == byContent.end())
         found = byContent.insert(
@@ -127,10 +129,12 @@ QString MatchHelper::normalizeValue(const QString& value) {
         if (!ignored.contains(c))
             result += c;
     }
+    // Upper-cased first, so "payment s" in any letter case is one fixed text to look for.
+    result = upperKeepLength(result);
     if (result.size() > 5)
-        result = RecognitionText::replaceAllIgnoringCase(result, kPaymentS, kPaymentUnderscoreS);
+        result.replace(kPaymentS, kPaymentUnderscoreS);
     result.remove(u' ');
-    return upperKeepLength(result);
+    return result;
 }
 
 QStringList MatchHelper::parseKeywordList(const QString& matchesAsString) {

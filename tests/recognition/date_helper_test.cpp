@@ -658,6 +658,38 @@ TEST_F(DateStateTest, UnambiguousDateLeadsToARescanInItsOrder) {
     EXPECT_FALSE(DateHelper::isDate(QStringLiteral("memo")));
 }
 
+// Texts are read once per conversion and remembered: a change of what a reading depends on
+// must give the new answer, and a remembered date must prove its order again.
+TEST_F(DateStateTest, ARememberedTextIsReadAgainWhenItsValuesChange) {
+    double date = 0;
+    DateHelper::setDefaultYear(2020);
+    ASSERT_TRUE(DateHelper::convertDate(QStringLiteral("03/05"), date, 0));
+    EXPECT_DOUBLE_EQ(date, onePm({2020, 3, 5}));
+    DateHelper::setDefaultYear(2021);
+    ASSERT_TRUE(DateHelper::convertDate(QStringLiteral("03/05"), date, 0));
+    EXPECT_DOUBLE_EQ(date, onePm({2021, 3, 5}));
+
+    DateHelper::setPreferredDateFormat(QStringLiteral("D/M/Y"));
+    ASSERT_TRUE(DateHelper::convertDate(QStringLiteral("03/05/2018"), date, 0));
+    EXPECT_DOUBLE_EQ(date, onePm({2018, 5, 3}));
+
+    ASSERT_TRUE(DateHelper::convertDate(QStringLiteral("25/12/2018"), date, 0));
+    EXPECT_FALSE(DateHelper::rescanNeeded());
+    DateHelper::setPreferredDateFormat(QStringLiteral("M/D/Y"));
+    ASSERT_TRUE(DateHelper::convertDate(QStringLiteral("25/12/2018"), date, 0));
+    EXPECT_DOUBLE_EQ(date, onePm({2018, 12, 25}));
+    EXPECT_TRUE(DateHelper::rescanNeeded());
+    DateHelper::setPreferredDateFormat(QStringLiteral("M/D/Y"));
+    EXPECT_FALSE(DateHelper::rescanNeeded());
+    ASSERT_TRUE(DateHelper::convertDate(QStringLiteral("25/12/2018"), date, 0));
+    EXPECT_TRUE(DateHelper::rescanNeeded());
+
+    DateHelper::considerDotAsSeparator(true);
+    EXPECT_TRUE(DateHelper::isDate(QStringLiteral("03.05.2018")));
+    DateHelper::considerDotAsSeparator(false);
+    EXPECT_FALSE(DateHelper::isDate(QStringLiteral("03.05.2018")));
+}
+
 TEST_F(DateStateTest, SeparatorsFollowTheDotFlagAndTheRegionalSeparator) {
     EXPECT_TRUE(DateHelper::isDotConsideredAsSeparator());
     EXPECT_EQ(DateHelper::getDateSeparators(), (QStringList{"/", "-", ".", "'"}));
