@@ -4,6 +4,8 @@
 #include "regional.h"
 #include "text_case.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -279,12 +281,44 @@ QString AmountHelper::cleanAmountText(const QString& text) {
     return decimalCommaToDot(result);
 }
 
+namespace {
+
+// An amount read before: what it read as under a decimal separator.
+struct ReadAmount {
+    QChar separator;
+    bool ok = false;
+    double value = 0;
+};
+
+// Texts remembered per thread before the memory starts afresh.
+constexpr qsizetype kRememberedAmounts = 16384;
+
+} // namespace
+
 bool AmountHelper::parseAmount(const QString& text, double& value, bool strict) {
     value = 0;
     // The clean-up adds no digit, and an amount without one is refused in the end.
     if (text.size() > maxTextLength || std::none_of(text.begin(), text.end(), isAsciiDigit))
         return false;
-    return parseCleaned(cleanAmountText(text), strict, value);
+    // The answer depends on the text, the strictness and the regional decimal separator alone;
+    // a page's texts are asked about at every step of its reading, so answers are remembered
+    // (per thread: conversions run side by side).
+    thread_local QHash<QString, ReadAmount> strictAnswers;
+    thread_local QHash<QString, ReadAmount> looseAnswers;
+    QHash<QString, ReadAmount>& answers = strict ? strictAnswers : looseAnswers;
+    const QChar separator = Regional::current().decimalSeparator;
+    auto known = answers.constFind(text);
+    if (known == answers.cend() || known->separator != separator) {
+        if (answers.size() >= kRememberedAmounts)
+            answers.clear();
+        ReadAmount read;
+        read.separator = separator;
+        read.ok = parseCleaned(cleanAmountText(text), strict, read.value);
+        known = answers.insert(text, read);
+    }
+    if (known->ok)
+        value = known->value;
+    return known->ok;
 }
 
 double AmountHelper::strToAmount(const QString& text) {

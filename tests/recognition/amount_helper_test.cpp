@@ -234,6 +234,22 @@ TEST_F(AmountHelperTest, OtherDecimalSeparatorReplacesTheDot) {
     EXPECT_DOUBLE_EQ(value, 12.5);
 }
 
+// Answers are remembered per text: a text read before must be read anew under another decimal
+// separator, and the lenient and strict readings must not answer for each other.
+TEST_F(AmountHelperTest, ARememberedTextFollowsTheSeparatorAndTheMode) {
+    const QString text = QStringLiteral("1,234");
+    EXPECT_DOUBLE_EQ(AmountHelper::strToAmount(text), 1234.0);
+    useDecimalSeparator(u',');
+    EXPECT_DOUBLE_EQ(AmountHelper::strToAmount(text), 1.234);
+    useDecimalSeparator(u'.');
+    EXPECT_DOUBLE_EQ(AmountHelper::strToAmount(text), 1234.0);
+
+    const QString withWords = QStringLiteral("Total 12.50");
+    EXPECT_DOUBLE_EQ(AmountHelper::strToAmount(withWords), 12.5);
+    EXPECT_FALSE(AmountHelper::isAmount(withWords));
+    EXPECT_DOUBLE_EQ(AmountHelper::strToAmount(withWords), 12.5);
+}
+
 // Inputs no statement should contain; none may crash, and a refused text always reads as 0.
 TEST_F(AmountHelperTest, BadInputNeverCrashes) {
     QString controls;
