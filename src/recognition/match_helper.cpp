@@ -21,6 +21,8 @@ const QString kPaymentUnderscoreS = QStringLiteral("PAYMENT_S");
 // Lists are program constants in practice; the bound only keeps odd callers from growing the
 // cache without end.
 constexpr qsizetype kMaxCachedLists = 512;
+// Normalised values remembered per thread before the memory starts afresh.
+constexpr qsizetype kRememberedValues = 16384;
 
 // A parsed list, indexed for the three ways of matching: a value is compared only with the
 // entries that start with one of its characters.
@@ -90,16 +92,15 @@ const KeywordIndex& cachedKeywordList(const QString& matchesAsString) {
                 ->index;
 }
 
-// The normalised form of the value matched last: a text is usually tested against several
-// lists in a row.
+// The normalised forms of the values matched lately: a text is tested against several lists in
+// a row, and a page's texts come back at every step of its reading.
 const QString& normalizedValue(const QString& value) {
-    thread_local QString lastValue;
-    thread_local QString lastNormalized;
-    if (lastValue.isNull() || value != lastValue) {
-        lastNormalized = MatchHelper::normalizeValue(value);
-        lastValue = value;
-    }
-    return lastNormalized;
+    thread_local QHash<QString, QString> normalized;
+    if (const auto known = normalized.constFind(value); known != normalized.cend())
+        return *known;
+    if (normalized.size() >= kRememberedValues)
+        normalized.clear();
+    return *normalized.insert(value, MatchHelper::normalizeValue(value));
 }
 
 bool entryMatches(const QString& entry, const QString& value, bool hasToBeExact,
