@@ -1,6 +1,7 @@
 #include "code_page.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <iconv.h>
@@ -58,8 +59,37 @@ std::size_t sequenceLength(unsigned char lead) {
 CodePageEncoder::CodePageEncoder(const QString& codePage) : m_utf8(isUtf8(codePage)) {
     if (m_utf8)
         return;
-    const TransliterationLocale transliteration;
-    m_cd = iconv_open((codePage + QLatin1String("//TRANSLIT")).toLatin1().constData(), "UTF-8");
+    {
+        const TransliterationLocale transliteration;
+        m_cd = iconv_open((codePage + QLatin1String("//TRANSLIT")).toLatin1().constData(), "UTF-8");
+    }
+    m_asciiAsItIs = m_cd != kClosed && keepsAsciiAsItIs(codePage);
+}
+
+// Single-byte code pages that write ASCII as it is and keep no state between characters: a
+// piece of plain ASCII needs no conversion. The name only proposes; the code page must show it.
+bool CodePageEncoder::keepsAsciiAsItIs(const QString& codePage) {
+    static constexpr std::array<QLatin1StringView, 9> kFamilies{
+        QLatin1StringView("WINDOWS-125"), QLatin1StringView("CP125"),
+        QLatin1StringView("ISO-8859-"),   QLatin1StringView("ISO8859-"),
+        QLatin1StringView("ISO_8859-"),   QLatin1StringView("LATIN"),
+        QLatin1StringView("US-ASCII"),    QLatin1StringView("ASCII"),
+        QLatin1StringView("IBM437")};
+    if (std::none_of(kFamilies.begin(), kFamilies.end(), [&](QLatin1StringView family) {
+            return codePage.startsWith(family, Qt::CaseInsensitive);
+        }))
+        return false;
+    QByteArray ascii;
+    for (int c = 1; c < 0x80; ++c)
+        ascii += static_cast<char>(c);
+    QByteArray converted;
+    const bool same = convert(&ascii, converted) && converted == ascii;
+    iconv(m_cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+    return same;
+}
+
+bool CodePageEncoder::isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 CodePageEncoder::~CodePageEncoder() {
@@ -124,6 +154,10 @@ bool CodePageEncoder::append(QStringView text, QByteArray& out) {
     }
     if (m_cd == kClosed)
         return false;
+    if (m_asciiAsItIs && isAscii(text)) {
+        out += text.toLatin1();
+        return true;
+    }
     const QByteArray input = text.toUtf8();
     return convert(&input, out);
 }

@@ -34,7 +34,10 @@ private:
     static inline const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);
 
     bool convert(const QByteArray* input, QByteArray& out);
+    bool keepsAsciiAsItIs(const QString& codePage);
+    static bool isAscii(QStringView text);
 
     bool m_utf8;
     iconv_t m_cd = kClosed;
+    bool m_asciiAsItIs = false;
 };

@@ -5,7 +5,9 @@
 namespace {
 
 QString padded(int value, int width) {
-    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    if (value < 0)
+        return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    return QString::number(value).rightJustified(width, u'0');
 }
 
 QString dayText(QDate date, qsizetype count) {

@@ -340,7 +340,9 @@ QString formatIIFAmount(double value, QChar decimalSeparator) {
     QString text = (value < 0.0 && cents != 0) ? QStringLiteral("-") : QString();
     text += QString::number(cents / 100);
     text += decimalSeparator;
-    text += QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    const auto hundredths = static_cast<char16_t>(cents % 100);
+    text += QChar(char16_t(u'0' + hundredths / 10));
+    text += QChar(char16_t(u'0' + hundredths % 10));
     return text;
 }
 

@@ -62,7 +62,7 @@ TEST(EncodeToCodePage, LongTextGrowsTheBuffer) {
 TEST(CodePageEncoder, PiecesGiveTheBytesOfTheWhole) {
     const QStringList lines{QString::fromUtf8("Caf\u00e9 \u65e5\u672c"), QStringLiteral("plain"),
                             QString::fromUtf8("\u672c\u0142\u03a9"), QString::fromUtf8("\u20ac 5")};
-    for (const char* codePage : {"WINDOWS-1252", "UTF-8", "ISO-2022-JP", "IBM437"}) {
+    for (const char* codePage : {"WINDOWS-1252", "UTF-8", "ISO-2022-JP", "IBM437", "US-ASCII"}) {
         const QString name = QString::fromLatin1(codePage);
         const std::optional<QByteArray> whole = encodeToCodePage(lines.join(QString()), name);
         ASSERT_TRUE(whole.has_value()) << codePage;
