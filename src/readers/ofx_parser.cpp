@@ -20,6 +20,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -594,9 +596,39 @@ private:
     std::array<std::vector<qsizetype>, 128> m_positions;
 };
 
+// Every short part of the aggregate list, for the tags most statements are made of: one hash
+// lookup instead of a comparison at each place where the text's first character stands.
+class ShortAggregateParts {
+public:
+    static constexpr qsizetype kLongest = 8;
+
+    ShortAggregateParts() {
+        for (qsizetype at = 0; at < kInvestmentAggregates.size(); ++at) {
+            for (qsizetype length = 1;
+                 length <= kLongest && at + length <= kInvestmentAggregates.size(); ++length)
+                m_parts.insert(view(kInvestmentAggregates.sliced(at, length)));
+        }
+    }
+
+    bool contains(QStringView text) const { return m_parts.contains(view(text)); }
+
+private:
+    static std::u16string_view view(QStringView text) {
+        return {text.utf16(), static_cast<std::size_t>(text.size())};
+    }
+
+    std::unordered_set<std::u16string_view> m_parts;
+};
+
 bool isInvestmentAggregatePart(QStringView text) {
+    if (text.isEmpty())
+        return false;
+    if (text.size() <= ShortAggregateParts::kLongest) {
+        static const ShortAggregateParts parts;
+        return parts.contains(text);
+    }
     static const AggregateListIndex index;
-    return !text.isEmpty() && index.contains(text);
+    return index.contains(text);
 }
 
 // The text between the angle brackets.
