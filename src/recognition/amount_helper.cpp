@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 #include <string>
 
 namespace {
@@ -293,6 +294,34 @@ struct ReadAmount {
 // Texts remembered per thread before the memory starts afresh.
 constexpr qsizetype kRememberedAmounts = 16384;
 
+// "-1234.56": an optional minus, digits and at most one dot with digits after it. Every clean-up
+// and separator rule leaves such a text as it is (the decimal separator only renames its dot),
+// so it reads straight as a number; bank files are made of them.
+std::optional<double> plainDecimal(const QString& text) {
+    std::array<char, AmountHelper::maxTextLength + 1> ascii{};
+    qsizetype i = 0;
+    if (!text.isEmpty() && text[0] == u'-')
+        ascii[i++] = '-';
+    const qsizetype digitsFrom = i;
+    qsizetype dot = -1;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'.' && dot < 0 && i > digitsFrom)
+            dot = i;
+        else if (!isAsciiDigit(c))
+            return std::nullopt;
+        ascii[static_cast<std::size_t>(i)] = static_cast<char>(c.unicode());
+    }
+    if (i == digitsFrom || dot == i - 1)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(ascii.data(), ascii.data() + i, value, std::chars_format::fixed);
+    if (error != std::errc() || end != ascii.data() + i)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 bool AmountHelper::parseAmount(const QString& text, double& value, bool strict) {
@@ -300,6 +329,12 @@ bool AmountHelper::parseAmount(const QString& text, double& value, bool strict) 
     // The clean-up adds no digit, and an amount without one is refused in the end.
     if (text.size() > maxTextLength || std::none_of(text.begin(), text.end(), isAsciiDigit))
         return false;
+    if (const std::optional<double> plain = plainDecimal(text)) {
+        if (*plain > maxAmount)
+            return false;
+        value = *plain;
+        return true;
+    }
     // The answer depends on the text, the strictness and the regional decimal separator alone;
     // a page's texts are asked about at every step of its reading, so answers are remembered
     // (per thread: conversions run side by side).
