@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -13,7 +14,10 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -301,57 +305,70 @@ private:
 
 } // namespace
 
+namespace {
+
+// The SQLite handle of a Qt SQL connection. Rows are inserted through SQLite's own interface: it
+// binds a value in a few instructions, where Qt SQL makes and looks up a name for each one.
+sqlite3* handleOf(const QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+bool bindText(sqlite3_stmt* statement, int index, const QString& value) {
+    return sqlite3_bind_text16(statement, index, value.utf16(),
+                               static_cast<int>(value.size() * sizeof(char16_t)),
+                               SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+} // namespace
+
 std::unique_ptr<ConversionHistory::Pending>
 SqliteHistory::stage(const std::vector<ConvertedTransaction>& transactions) {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
+    sqlite3* handle = handleOf(db);
+    if (!handle || !db.transaction())
         return nullptr;
-    // Many rows per statement: a statement per row would cost more than the rows themselves.
-    constexpr std::size_t kRowsPerInsert = 100;
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(handle,
+                           "INSERT INTO converted (conversion, account_key, day, cents, fitid, "
+                           "fingerprint) VALUES (?, ?, ?, ?, ?, ?)",
+                           -1, &prepared, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        db.rollback();
+        return nullptr;
+    }
+    const Statement insert(prepared, &sqlite3_finalize);
     QHash<QString, qint64> conversions;
     const ConvertedTransaction* previous = nullptr;
     qint64 conversionId = 0;
-    QSqlQuery insert(db);
-    std::size_t prepared = 0;
-    for (std::size_t first = 0; first < transactions.size(); first += kRowsPerInsert) {
-        const std::size_t count = std::min(kRowsPerInsert, transactions.size() - first);
-        if (count != prepared) {
-            QStringList rows;
-            for (std::size_t i = 0; i < count; ++i)
-                rows << QStringLiteral("(?, ?, ?, ?, ?, ?)");
-            insert.prepare(QStringLiteral("INSERT INTO converted (conversion, account_key, day, "
-                                          "cents, fitid, fingerprint) VALUES ") +
-                           rows.join(u','));
-            prepared = count;
-        }
-        int value = 0;
-        for (std::size_t i = first; i < first + count; ++i) {
-            const ConvertedTransaction& t = transactions[i];
-            // Rows come in runs of one input: a run shares the conversion of its first row.
-            if (!previous || previous->inputFile != t.inputFile ||
-                previous->inputHash != t.inputHash || previous->outputFile != t.outputFile ||
-                previous->convertedAt != t.convertedAt) {
-                const std::optional<qint64> conversion = conversionOf(t, conversions);
-                if (!conversion) {
-                    db.rollback();
-                    return nullptr;
-                }
-                conversionId = *conversion;
+    for (const ConvertedTransaction& t : transactions) {
+        // Rows come in runs of one input: a run shares the conversion of its first row.
+        if (!previous || previous->inputFile != t.inputFile || previous->inputHash != t.inputHash ||
+            previous->outputFile != t.outputFile || previous->convertedAt != t.convertedAt) {
+            const std::optional<qint64> conversion = conversionOf(t, conversions);
+            if (!conversion) {
+                db.rollback();
+                return nullptr;
             }
-            previous = &t;
-            insert.bindValue(value++, conversionId);
-            insert.bindValue(value++, text(t.accountKey));
-            insert.bindValue(value++, t.day);
-            insert.bindValue(value++, t.cents);
-            insert.bindValue(value++, text(t.fitId));
-            insert.bindValue(value++, text(t.fingerprint));
+            conversionId = *conversion;
         }
-        if (!insert.exec()) {
+        previous = &t;
+        const bool bound = sqlite3_bind_int64(insert.get(), 1, conversionId) == SQLITE_OK &&
+                           bindText(insert.get(), 2, text(t.accountKey)) &&
+                           sqlite3_bind_int64(insert.get(), 3, t.day) == SQLITE_OK &&
+                           sqlite3_bind_int64(insert.get(), 4, t.cents) == SQLITE_OK &&
+                           bindText(insert.get(), 5, text(t.fitId)) &&
+                           bindText(insert.get(), 6, text(t.fingerprint));
+        if (!bound || sqlite3_step(insert.get()) != SQLITE_DONE) {
             db.rollback();
             return nullptr;
         }
+        sqlite3_reset(insert.get());
     }
-    insert.finish();
     return std::make_unique<PendingTransaction>(m_connection);
 }
 
