@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sum += transaction->amount() + transaction->payee().size();
     };
     const ImportResetCallback reset = [] {};
-    QIFParser::parseStrings(lines, QStringLiteral("fuzz/input.qif"), load, view, category,
+    QIFParser::parseStrings(context, lines, QStringLiteral("fuzz/input.qif"), load, view, category,
                             memorized, reset, dateFormat, QStringLiteral("USD"));
-    for (const ParsedAccount* account : AccountRegistry::accounts()) {
+    for (const ParsedAccount* account : context.accounts.accounts()) {
         for (const ParsedTransaction* transaction : account->transactions()) {
             for (const ParsedTransaction* part : transaction->split())
                 sum += part->splitAmount();

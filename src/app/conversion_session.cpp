@@ -455,14 +455,14 @@ int ConversionSession::parseStatementLines(const QStringList& lines, const QStri
                                          QStringLiteral("ASO")};
     if (ofxFamily.contains(extension)) {
         const qsizetype before = m_transactions.size();
-        const int result = OFXParser::parseStrings(lines, fileName, load, view);
+        const int result = OFXParser::parseStrings(m_context, lines, fileName, load, view);
         noteBankFilePeriods(m_transactions.mid(before), fileName);
         return result;
     }
     if (extension == u"QIF" || extension == u"QMTF") {
         const ImportResetCallback reset = [this] { clear(); };
-        return QIFParser::parseStrings(lines, fileName, load, view, {}, {}, reset, QString(),
-                                       QString());
+        return QIFParser::parseStrings(m_context, lines, fileName, load, view, {}, {}, reset,
+                                       QString(), QString());
     }
     return 0;
 }
@@ -741,7 +741,7 @@ ConversionSession::Written ConversionSession::writeIIF(const QString& fileName,
                                                        const QList<ParsedTransaction*>& checked,
                                                        const IIFOutputOptions& output) {
     const ConversionContext::Use use(m_context);
-    IIFParser::Settings& settings = IIFParser::settings();
+    IIFParser::Settings& settings = m_context.iif;
     settings.expensesAccount = output.expensesAccount;
     settings.incomeAccount = output.incomeAccount;
     settings.dateFormat = DateHelper::normalizeDateFormat(output.dateFormat);
@@ -749,8 +749,7 @@ ConversionSession::Written ConversionSession::writeIIF(const QString& fileName,
     // The file is written on another thread while the history takes the rows here, in a
     // transaction kept only once the file is in place: a failed write records nothing.
     auto writing = std::async(m_history ? std::launch::async : std::launch::deferred, [&] {
-        const ConversionContext::Use writer(m_context);
-        return IIFParser::saveIIFFile(fileName, checked, output.target);
+        return IIFParser::saveIIFFile(m_context.iif, fileName, checked, output.target);
     });
     std::unique_ptr<ConversionHistory::Pending> pending;
     if (m_history)

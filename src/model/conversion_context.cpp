@@ -13,12 +13,8 @@ thread_local std::unique_ptr<ConversionContext> t_own;
 
 } // namespace
 
-ConversionContext::ConversionContext() = default;
-
 ConversionContext::~ConversionContext() {
-    // Each account takes itself out of the list while it is destroyed.
-    while (!accounts.isEmpty())
-        ParsedAccount::destroy(accounts.last());
+    accounts.destroyAll();
 }
 
 ConversionContext& ConversionContext::current() {

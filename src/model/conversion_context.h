@@ -1,16 +1,11 @@
 #pragma once
 
+#include "account_registry.h"
 #include "date_state.h"
 #include "diagnostic_trace.h"
 #include "iif_writer.h"
 #include "security_registry.h"
 #include "statement_run_state.h"
-
-#include <QList>
-
-#include <optional>
-
-class ParsedAccount;
 
 // Everything one conversion changes while it reads and writes: the date orders and years it
 // learned, the statement's bank and kind, the IIF settings, its trace, and the accounts and
@@ -21,7 +16,7 @@ class ParsedAccount;
 // installed on the calling thread, else one of the thread's own.
 class ConversionContext {
 public:
-    ConversionContext();
+    ConversionContext() = default;
     // Destroys the accounts still listed (and so their transactions), last first.
     ~ConversionContext();
     ConversionContext(const ConversionContext&) = delete;
@@ -33,8 +28,8 @@ public:
     // Where diagnostic lines go; none by default.
     DiagnosticTrace::Sink trace;
     // Every account the conversion made, in creation order (they list themselves).
-    QList<ParsedAccount*> accounts;
-    std::optional<SecurityTable> securities;
+    AccountRegistry accounts;
+    SecurityRegistry securities;
 
     static ConversionContext& current();
 

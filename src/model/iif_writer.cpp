@@ -1,7 +1,5 @@
 #include "iif_writer.h"
 
-#include "conversion_context.h"
-
 #include "atomic_file.h"
 #include "code_page.h"
 #include "date_pattern.h"
@@ -57,24 +55,24 @@ void appendHeaderLine(QStringList& lines, const std::array<QStringView, N>& word
     lines.append(fields.join(u'\t'));
 }
 
-QString amountText(double value) {
-    return formatIIFAmount(value, settings().decimalSeparator);
+QString amountText(const Settings& settings, double value) {
+    return formatIIFAmount(value, settings.decimalSeparator);
 }
 
 QString typeOr(const ParsedTransaction& transaction, QStringView defaultType) {
     return transaction.iifType().isEmpty() ? defaultType.toString() : transaction.iifType();
 }
 
-QString trnsAccount(const ParsedTransaction& transaction) {
+QString trnsAccount(const Settings& settings, const ParsedTransaction& transaction) {
     const ParsedAccount* account = transaction.account();
     const QString name = account ? account->finalAccountName() : QString();
-    return name.isEmpty() ? settings().defaultBankAccount : name;
+    return name.isEmpty() ? settings.defaultBankAccount : name;
 }
 
-QString offsetAccount(const ParsedTransaction& source, double amount) {
+QString offsetAccount(const Settings& settings, const ParsedTransaction& source, double amount) {
     if (!source.mappedCategory().trimmed().isEmpty())
         return replaceBrackets(source.mappedCategory());
-    return amount > 0.0 ? settings().incomeAccount : settings().expensesAccount;
+    return amount > 0.0 ? settings.incomeAccount : settings.expensesAccount;
 }
 
 struct SplitSource {
@@ -97,30 +95,31 @@ QList<SplitSource> splitSources(const ParsedTransaction& transaction) {
 }
 
 // Transactions and Bills: the same columns; Bills turns the signs round.
-void appendLedgerLines(QStringList& lines, const ParsedTransaction& transaction,
-                       const TargetInfo& target, double sign) {
-    const QString date = quoteIIF(formatIIFDate(transaction.date()));
+void appendLedgerLines(const Settings& settings, QStringList& lines,
+                       const ParsedTransaction& transaction, const TargetInfo& target,
+                       double sign) {
+    const QString date = quoteIIF(formatIIFDate(settings, transaction.date()));
     const QString docNum = quoteIIF(transaction.checkNum());
     joinIIFFields({QStringLiteral("TRNS"), date, quoteIIF(typeOr(transaction, target.defaultType)),
-                   quoteIIF(trnsAccount(transaction)), docNum,
+                   quoteIIF(trnsAccount(settings, transaction)), docNum,
                    quoteIIF(replaceBrackets(transaction.mappedPayee())),
-                   amountText(sign * transaction.amount()), quoteIIF(transaction.memo())},
+                   amountText(settings, sign * transaction.amount()), quoteIIF(transaction.memo())},
                   lines);
     for (const SplitSource& source : splitSources(transaction)) {
         const ParsedTransaction& part = *source.transaction;
         const QString type = part.iifType().isEmpty() ? target.defaultType.toString() : QString();
         joinIIFFields({QStringLiteral("SPL"), date, quoteIIF(type),
-                       quoteIIF(offsetAccount(part, source.amount)), docNum,
+                       quoteIIF(offsetAccount(settings, part, source.amount)), docNum,
                        quoteIIF(replaceBrackets(part.classTag())),
-                       amountText(-sign * source.amount), quoteIIF(part.memo())},
+                       amountText(settings, -sign * source.amount), quoteIIF(part.memo())},
                       lines);
     }
 }
 
 // Donations: one TRNS and exactly one SPL line, for the transaction's own amount.
-void appendDonationLines(QStringList& lines, const ParsedTransaction& transaction,
-                         const TargetInfo& target) {
-    const QString dateText = formatIIFDate(transaction.date());
+void appendDonationLines(const Settings& settings, QStringList& lines,
+                         const ParsedTransaction& transaction, const TargetInfo& target) {
+    const QString dateText = formatIIFDate(settings, transaction.date());
     const QString date = quoteIIF(dateText);
     const QString type = quoteIIF(typeOr(transaction, target.defaultType));
     const QString name = quoteIIF(replaceBrackets(transaction.mappedPayee()));
@@ -133,10 +132,10 @@ void appendDonationLines(QStringList& lines, const ParsedTransaction& transactio
     joinIIFFields({QStringLiteral("TRNS"),
                    type,
                    date,
-                   quoteIIF(trnsAccount(transaction)),
+                   quoteIIF(trnsAccount(settings, transaction)),
                    name,
                    rawClass,
-                   amountText(amount),
+                   amountText(settings, amount),
                    docNum,
                    memo,
                    no,
@@ -154,8 +153,8 @@ void appendDonationLines(QStringList& lines, const ParsedTransaction& transactio
                    no},
                   lines);
     joinIIFFields({QStringLiteral("SPL"), type, dateText,
-                   quoteIIF(offsetAccount(transaction, amount)), name, rawClass,
-                   amountText(-amount), docNum, memo, no, amountText(amount),
+                   quoteIIF(offsetAccount(settings, transaction, amount)), name, rawClass,
+                   amountText(settings, -amount), docNum, memo, no, amountText(settings, amount),
                    quoteIIF(transaction.invItem()), empty, quoteIIF(no), empty},
                   lines);
 }
@@ -169,10 +168,6 @@ QString withoutLineBreaks(QString field) {
 }
 
 } // namespace
-
-Settings& settings() {
-    return ConversionContext::current().iif;
-}
 
 QStringList getIIFTargets() {
     QStringList names;
@@ -195,14 +190,16 @@ void addIIFHeader(QStringList& lines, int target) {
     lines.append(QStringLiteral("!ENDTRNS"));
 }
 
-void transactionToIIF(QStringList& lines, const ParsedTransaction& transaction, int target) {
+void transactionToIIF(const Settings& settings, QStringList& lines,
+                      const ParsedTransaction& transaction, int target) {
     if (transaction.splitPart())
         return;
     if (const TargetInfo* info = targetInfo(target)) {
         if (target == kTargetDonations)
-            appendDonationLines(lines, transaction, *info);
+            appendDonationLines(settings, lines, transaction, *info);
         else
-            appendLedgerLines(lines, transaction, *info, target == kTargetBills ? -1.0 : 1.0);
+            appendLedgerLines(settings, lines, transaction, *info,
+                              target == kTargetBills ? -1.0 : 1.0);
     }
     lines.append(QStringLiteral("ENDTRNS"));
 }
@@ -269,27 +266,27 @@ QString formatIIFAmount(double value, QChar decimalSeparator) {
     return text;
 }
 
-QString formatIIFDate(double date) {
+QString formatIIFDate(const Settings& settings, double date) {
     QDate day = DayNumber::toDate(date);
     if (!day.isValid()) // no date: the day numbers' own day 0
         day = QDate(1899, 12, 30);
-    return formatDatePattern(day, settings().dateFormat);
+    return formatDatePattern(day, settings.dateFormat);
 }
 
-bool saveIIFFile(const QString& fileName, const QList<ParsedTransaction*>& transactions,
-                 int target) {
+bool saveIIFFile(const Settings& settings, const QString& fileName,
+                 const QList<ParsedTransaction*>& transactions, int target) {
     QStringList lines;
     addIIFHeader(lines, target);
     for (const ParsedTransaction* transaction : transactions) {
         if (transaction)
-            transactionToIIF(lines, *transaction, target);
+            transactionToIIF(settings, lines, *transaction, target);
     }
     QString text;
     for (const QString& line : std::as_const(lines)) {
         text += line;
         text += QStringLiteral("\r\n");
     }
-    const std::optional<QByteArray> bytes = encodeToCodePage(text, settings().codePage);
+    const std::optional<QByteArray> bytes = encodeToCodePage(text, settings.codePage);
     if (!bytes)
         return false;
 

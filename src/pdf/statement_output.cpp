@@ -2,6 +2,7 @@
 
 #include "account_registry.h"
 #include "amount_helper.h"
+#include "conversion_context.h"
 #include "date_helper.h"
 #include "date_pattern.h"
 #include "day_number.h"
@@ -107,12 +108,13 @@ using PendingTransaction = std::unique_ptr<ParsedTransaction, DestroyTransaction
 
 // A table's rows go to the account of its number; without one, to the default account.
 PendingTransaction newTransaction(const CompleteTable& table) {
+    AccountRegistry& accounts = ConversionContext::current().accounts;
     if (table.accountNumber.isEmpty())
         return PendingTransaction(ParsedTransaction::create(
-            ParsedAccount::getAccountLabel(QString(), QString(), QString()), QString()));
-    ParsedAccount* account = AccountRegistry::findByLabel(table.accountNumber);
+            accounts, ParsedAccount::getAccountLabel(QString(), QString(), QString()), QString()));
+    ParsedAccount* account = accounts.findByLabel(table.accountNumber);
     if (!account) {
-        account = ParsedAccount::create(QString());
+        account = ParsedAccount::create(accounts, QString());
         account->setAccountID(table.accountNumber);
     }
     return PendingTransaction(ParsedTransaction::create(account));

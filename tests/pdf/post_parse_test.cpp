@@ -258,10 +258,10 @@ TEST_F(Trace, EachPageIsAnnouncedWithTheTime) {
 
 TEST_F(Trace, NothingIsWrittenWithoutASink) {
     int calls = 0;
-    DiagnosticTrace::setSink([&calls](const QString&) { ++calls; });
-    DiagnosticTrace::setSink({});
-    EXPECT_FALSE(DiagnosticTrace::isActive());
-    DiagnosticTrace::write(QStringLiteral("ignored"));
+    m_context.trace = [&calls](const QString&) { ++calls; };
+    m_context.trace = {};
+    EXPECT_FALSE(DiagnosticTrace::isActive(m_context.trace));
+    DiagnosticTrace::write(m_context.trace, QStringLiteral("ignored"));
     EXPECT_EQ(calls, 0);
 }
 

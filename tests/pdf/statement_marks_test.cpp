@@ -48,7 +48,7 @@ TEST_F(LikelyMisses, AreTheUnreadAmountsOfTheRowsAmountColumn) {
     for (const Placed& t : texts)
         addText(page, PdfTest::text(t.text), t.top, t.left, 40, 180);
 
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
     QList<ParsedTransaction*> rows;
     for (const int top : {1000, 1100}) {
         rows.append(ParsedTransaction::create(account));

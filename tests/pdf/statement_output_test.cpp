@@ -102,8 +102,9 @@ void expectTransaction(const ParsedTransaction& t, const Expected& e) {
 }
 
 // Every dropped transaction was freed at once: the account holds exactly the output.
-void expectAccountHoldsOnly(const QList<ParsedTransaction*>& transactions) {
-    const ParsedAccount* account = AccountRegistry::findByLabel(QStringLiteral("Default"));
+void expectAccountHoldsOnly(const AccountRegistry& accounts,
+                            const QList<ParsedTransaction*>& transactions) {
+    const ParsedAccount* account = accounts.findByLabel(QStringLiteral("Default"));
     std::vector<ParsedTransaction*> held;
     if (account)
         held.assign(account->transactions().begin(), account->transactions().end());
@@ -446,7 +447,7 @@ TEST_P(StatementOutputScenario, WritesTheExpectedTransactions) {
         SCOPED_TRACE(testing::Message() << "transaction " << i);
         expectTransaction(*transactions[i], c.expected[static_cast<std::size_t>(i)]);
     }
-    expectAccountHoldsOnly(transactions);
+    expectAccountHoldsOnly(m_context.accounts, transactions);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, StatementOutputScenario, testing::ValuesIn(kScenarios),
@@ -472,7 +473,8 @@ TEST_F(StatementOutput, TransactionsBelongToTheDefaultAccount) {
 TEST_F(StatementOutput, AppendsToTheGivenListAndSkipsWhatItAlreadyHolds) {
     double sameDay = 0;
     ASSERT_TRUE(DateHelper::convertDate(QStringLiteral("03/02/2019"), sameDay, 0));
-    ParsedTransaction* earlier = ParsedTransaction::create(QStringLiteral("Default"), QString());
+    ParsedTransaction* earlier =
+        ParsedTransaction::create(m_context.accounts, QStringLiteral("Default"), QString());
     earlier->setDate(sameDay);
     earlier->setAmount(-5);
     earlier->setRawMemo(QStringLiteral("SHOP"));
@@ -485,7 +487,7 @@ TEST_F(StatementOutput, AppendsToTheGivenListAndSkipsWhatItAlreadyHolds) {
     ASSERT_EQ(transactions.size(), 2);
     EXPECT_EQ(transactions[0], earlier);
     EXPECT_EQ(transactions[1]->rawMemo(), QStringLiteral("TEA"));
-    expectAccountHoldsOnly(transactions);
+    expectAccountHoldsOnly(m_context.accounts, transactions);
 }
 
 TEST_F(StatementOutput, PreviousDateDoesNotOutliveOneCall) {
@@ -499,7 +501,7 @@ TEST_F(StatementOutput, PreviousDateDoesNotOutliveOneCall) {
     second.writeTransactions(transactions);
     ASSERT_EQ(transactions.size(), 1);
     EXPECT_EQ(transactions[0]->rawMemo(), QStringLiteral("SHOP"));
-    expectAccountHoldsOnly(transactions);
+    expectAccountHoldsOnly(m_context.accounts, transactions);
 }
 
 TEST_F(StatementOutput, CellDatesFollowTheConfirmedDayMonthOrder) {
@@ -528,7 +530,7 @@ TEST_F(StatementOutput, SkippedTableOnlyLeavesATrace) {
     EXPECT_TRUE(transactions.isEmpty());
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("skip")));
-    EXPECT_EQ(AccountRegistry::findByLabel(QStringLiteral("Default")), nullptr);
+    EXPECT_EQ(m_context.accounts.findByLabel(QStringLiteral("Default")), nullptr);
 }
 
 TEST_F(StatementOutput, RowsShorterThanTheHeaderLackTheirLastCells) {
@@ -540,7 +542,7 @@ TEST_F(StatementOutput, RowsShorterThanTheHeaderLackTheirLastCells) {
     ASSERT_EQ(transactions.size(), 1);
     EXPECT_DOUBLE_EQ(transactions[0]->amount(), -5);
     EXPECT_DOUBLE_EQ(transactions[0]->balance(), 0);
-    expectAccountHoldsOnly(transactions);
+    expectAccountHoldsOnly(m_context.accounts, transactions);
 }
 
 } // namespace
