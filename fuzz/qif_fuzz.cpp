@@ -38,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)regionalSet;
     ConversionContext context;
-    const ConversionContext::Use use(context);
 
     const std::uint8_t mode = data[size - 1];
     static const char* const kFormats[] = {"", "d/m/y", "y/m/d", "m/d/y"};

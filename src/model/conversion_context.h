@@ -12,13 +12,11 @@
 // securities its readers made. Each conversion has its own, so that nothing of one steers the
 // next and conversions on different threads stay apart.
 //
-// The code of a conversion finds its context as ConversionContext::current(): the one a Use
-// installed on the calling thread, else one of the thread's own.
+// Nothing finds a context by itself: whoever runs a conversion makes one and hands it (or the
+// part that is needed) to every reader, rule and writer it calls, first among their parameters.
 class ConversionContext {
 public:
     ConversionContext() = default;
-    // Destroys the accounts still listed (and so their transactions), last first.
-    ~ConversionContext();
     ConversionContext(const ConversionContext&) = delete;
     ConversionContext& operator=(const ConversionContext&) = delete;
 
@@ -27,22 +25,8 @@ public:
     IIFParser::Settings iif;
     // Where diagnostic lines go; none by default.
     DiagnosticTrace::Sink trace;
-    // Every account the conversion made, in creation order (they list themselves).
+    // Every account the conversion made, in creation order (they list themselves); the accounts
+    // still listed (and so their transactions) are destroyed with the context, last first.
     AccountRegistry accounts;
     SecurityRegistry securities;
-
-    static ConversionContext& current();
-
-    // Makes a context the calling thread's current one while it lives; the one before comes
-    // back after.
-    class Use {
-    public:
-        explicit Use(ConversionContext& context);
-        ~Use();
-        Use(const Use&) = delete;
-        Use& operator=(const Use&) = delete;
-
-    private:
-        ConversionContext* m_previous;
-    };
 };

@@ -1,7 +1,5 @@
 #include "diagnostic_trace.h"
 
-#include "conversion_context.h"
-
 #include <QTime>
 
 namespace DiagnosticTrace {
@@ -10,14 +8,6 @@ void write(const Sink& sink, const QString& message) {
     if (!sink)
         return;
     sink(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) + u':' + message);
-}
-
-bool isActive() {
-    return isActive(ConversionContext::current().trace);
-}
-
-void write(const QString& message) {
-    write(ConversionContext::current().trace, message);
 }
 
 } // namespace DiagnosticTrace

@@ -17,8 +17,4 @@ inline bool isActive(const Sink& sink) {
 // Passes "hh:mm:ss.zzz:" followed by message to the sink, if there is one.
 void write(const Sink& sink, const QString& message);
 
-// The current conversion's sink (bridge until every caller is handed its context).
-bool isActive();
-void write(const QString& message);
-
 } // namespace DiagnosticTrace

@@ -153,7 +153,7 @@ void readDate(ReadState& state, ParsedTransaction& transaction, const TagValue& 
     QString compact = field.value;
     compact.removeIf([](QChar c) { return c.isSpace(); });
     double date = 0;
-    if (!DateHelper::convertDate(compact, date, state.dateFormat, 0))
+    if (!DateHelper::convertDate(state.context.dates, compact, date, state.dateFormat, 0))
         date = todaysDate();
     transaction.setDate(date);
 }
@@ -652,7 +652,7 @@ int QIFParser::parseStrings(ConversionContext& context, const QStringList& lines
         .currency = currency,
     };
     try {
-        DateHelper::setPreferredDateFormat(dateFormat);
+        DateHelper::setPreferredDateFormat(context.dates, dateFormat);
         if (loadCallback)
             loadCallback(kLoadStarted, 0);
         readLines(state, lines);

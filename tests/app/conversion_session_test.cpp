@@ -40,7 +40,6 @@ protected:
     }
 
     ConversionContext m_context;
-    ConversionContext::Use m_use{m_context};
     QTemporaryDir m_dir;
     ConversionSession m_session;
 };
@@ -158,9 +157,8 @@ TEST_F(SessionTest, ANewYearMovesEveryDateAndTurnsTheLeapDayIntoTheLastOfFebruar
     m_session.setYear(2020);
     EXPECT_EQ(DayNumber::toDate(loaded[0]->date()), QDate(2020, 2, 28));
     // Dates the session reads from now on without a year get the chosen one.
-    const ConversionContext::Use use(m_session.context());
-    EXPECT_EQ(DateHelper::defaultYear(), 2020);
-    EXPECT_EQ(DateHelper::currentYear(), 2020);
+    EXPECT_EQ(DateHelper::defaultYear(m_session.context().dates), 2020);
+    EXPECT_EQ(DateHelper::currentYear(m_session.context().dates), 2020);
 }
 
 TEST_F(SessionTest, UnknownExtensionsLoadNothing) {
@@ -323,10 +321,11 @@ TEST_F(SessionTest, AnElementDumpKeepsTheBoxesOfThePdf) {
                 1);
         }
 
-        const QString dump = writeFile(QStringLiteral("statement.json"),
-                                       dumpElements(pdf, PDFExtractor(engine).process(pdf, [] {
-                                           return std::optional<QString>();
-                                       })));
+        const QString dump =
+            writeFile(QStringLiteral("statement.json"),
+                      dumpElements(pdf, PDFExtractor(engine).process(m_context, pdf, [] {
+                          return std::optional<QString>();
+                      })));
         m_session.clear();
         ASSERT_EQ(m_session.loadInputFile(dump), 2);
         EXPECT_EQ(boxesOf(m_session.transactions()), fromPdf);

@@ -1,7 +1,6 @@
 #include "transaction_list_model.h"
 
 #include "account_registry.h"
-#include "date_helper.h"
 #include "day_number.h"
 #include "parsed_account.h"
 #include "parsed_transaction.h"
@@ -25,7 +24,6 @@ protected:
 
     void SetUp() override {
         Regional::setCurrent(Regional::usEnglish());
-        DateHelper::resetState();
         ParsedTransactionView::resetForTesting();
     }
     void TearDown() override {

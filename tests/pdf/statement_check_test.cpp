@@ -13,8 +13,6 @@
 
 namespace {
 
-using PdfTest::addText;
-
 struct Piece {
     const char16_t* text;
     int top;
@@ -287,7 +285,6 @@ INSTANTIATE_TEST_SUITE_P(Statements, StatementCheckOf, testing::ValuesIn(kCheckC
 // posting a few days after it is not.
 TEST(StatementCheckPeriod, CountsRowsDatedOutsideThePeriod) {
     ConversionContext context;
-    const ConversionContext::Use use(context);
     const StatementPeriod july{DayNumber::fromDate(QDate(2021, 7, 1)),
                                DayNumber::fromDate(QDate(2021, 7, 31))};
     ParsedAccount* account = ParsedAccount::create(context.accounts);

@@ -18,8 +18,6 @@ void PrintTo(const PageBox& box, std::ostream* os) {
 
 namespace {
 
-using PdfTest::addText;
-
 class LikelyMisses : public PdfTest::RegionalState {};
 
 // Two rows read at 1000 and 1100 with their amounts in the column at 1800, a deposits caption at

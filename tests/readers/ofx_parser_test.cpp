@@ -81,7 +81,6 @@ protected:
     const QList<ParsedAccount*>& accounts() const { return m_context.accounts.accounts(); }
 
     ConversionContext m_context;
-    ConversionContext::Use m_use{m_context};
 };
 
 template <typename Param>

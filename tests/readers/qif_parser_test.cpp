@@ -163,7 +163,6 @@ protected:
     }
 
     ConversionContext m_context;
-    ConversionContext::Use m_use{m_context};
 };
 
 template <typename Row>
