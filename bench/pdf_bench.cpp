@@ -40,7 +40,6 @@ QByteArray statementPdf(int pages) {
 void extract(benchmark::State& state, int engine) {
     Regional::setCurrent(Regional::usEnglish());
     ConversionContext context;
-    const ConversionContext::Use use(context);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("statement.pdf"));
     const QByteArray bytes = statementPdf(static_cast<int>(state.range(0)));
@@ -48,7 +47,7 @@ void extract(benchmark::State& state, int engine) {
     const PDFExtractor extractor(engine);
     std::size_t elements = 0;
     for (auto _ : state) {
-        const auto pages = extractor.process(file, {});
+        const auto pages = extractor.process(context, file, {});
         elements = 0;
         for (const auto& page : pages)
             elements += page->texts.size();
@@ -90,13 +89,10 @@ void statementRun(benchmark::State& state, int engine) {
         auto context = std::make_unique<ConversionContext>();
         std::vector<std::unique_ptr<Page>> pages;
         QList<ParsedTransaction*> found;
-        {
-            const ConversionContext::Use use(*context);
-            pages = extractor.process(file, {});
-            state.ResumeTiming();
-            PDFStatementParser().run(pages, found);
-            state.PauseTiming();
-        }
+        pages = extractor.process(*context, file, {});
+        state.ResumeTiming();
+        PDFStatementParser(*context).run(pages, found);
+        state.PauseTiming();
         transactions = std::size_t(found.size());
         context.reset();
         state.ResumeTiming();
@@ -127,9 +123,10 @@ void parseFiles(benchmark::State& state, int engine, const QStringList& files, i
         for (const QString& file : files) {
             // Each file is a conversion of its own.
             ConversionContext context;
-            const ConversionContext::Use use(context);
             QList<ParsedTransaction*> found;
-            PDFStatementParser(engine).parse(file, found, [] { return std::optional<QString>(); });
+            PDFStatementParser(context, engine).parse(file, found, [] {
+                return std::optional<QString>();
+            });
             transactions += std::size_t(found.size());
         }
     }
@@ -152,10 +149,11 @@ void BM_ParseCorpus(benchmark::State& state, int engine) {
     int pages = 0;
     for (const QString& name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name)) {
         files.append(dir.filePath(name));
-        pages +=
-            static_cast<int>(PDFExtractor(engine)
-                                 .process(files.last(), [] { return std::optional<QString>(); })
-                                 .size());
+        ConversionContext context;
+        pages += static_cast<int>(
+            PDFExtractor(engine)
+                .process(context, files.last(), [] { return std::optional<QString>(); })
+                .size());
     }
     if (files.isEmpty()) {
         state.SkipWithError("no corpus");

@@ -104,26 +104,24 @@ qint64 ofxFileBytes(const QStringList& lines) {
     return bytes;
 }
 
-// Runs `read` as a conversion of its own; the context (and the accounts and securities the
-// reading made) is destroyed afterwards, outside the timing.
+// Runs `read` as a conversion of its own, handing it the conversion's context; the context (and
+// the accounts and securities the reading made) is destroyed afterwards, outside the timing.
 template <typename Read> void readAsOwnConversion(benchmark::State& state, Read read) {
     auto context = std::make_unique<ConversionContext>();
-    {
-        const ConversionContext::Use use(*context);
-        read();
-    }
+    read(*context);
     state.PauseTiming();
     context.reset();
     state.ResumeTiming();
 }
 
 // Times `read` (one whole file of state.range(0) transactions, `fileBytes` long).
-void runReader(benchmark::State& state, qint64 fileBytes, const std::function<int()>& read) {
+void runReader(benchmark::State& state, qint64 fileBytes,
+               const std::function<int(ConversionContext&)>& read) {
     Regional::setCurrent(Regional::usEnglish());
     const auto transactions = state.range(0);
     for (auto _ : state) {
-        readAsOwnConversion(state, [&] {
-            if (read() != transactions)
+        readAsOwnConversion(state, [&](ConversionContext& context) {
+            if (read(context) != transactions)
                 state.SkipWithError("wrong number of transactions read");
         });
     }
@@ -133,9 +131,9 @@ void runReader(benchmark::State& state, qint64 fileBytes, const std::function<in
 }
 
 void runOfxReader(benchmark::State& state, const QStringList& lines) {
-    runReader(state, ofxFileBytes(lines), [&lines] {
+    runReader(state, ofxFileBytes(lines), [&lines](ConversionContext& context) {
         return OFXParser::parseStrings(
-            lines, QStringLiteral("bench.ofx"), [](int, int) { return true; },
+            context, lines, QStringLiteral("bench.ofx"), [](int, int) { return true; },
             [](ParsedTransaction* t) { benchmark::DoNotOptimize(t); });
     });
 }
@@ -165,8 +163,8 @@ void BM_OfxValueOverManyLines(benchmark::State& state) {
     const QStringList lines = ofxLongValueLines(static_cast<int>(state.range(0)));
     Regional::setCurrent(Regional::usEnglish());
     for (auto _ : state) {
-        readAsOwnConversion(state, [&] {
-            if (OFXParser::parseStrings(lines, QStringLiteral("bench.ofx"), {}, {}) != 1)
+        readAsOwnConversion(state, [&](ConversionContext& context) {
+            if (OFXParser::parseStrings(context, lines, QStringLiteral("bench.ofx"), {}, {}) != 1)
                 state.SkipWithError("the transaction was not read");
         });
     }
@@ -262,9 +260,9 @@ qint64 qifFileBytes(const QStringList& lines) {
 }
 
 void runQifReader(benchmark::State& state, const QStringList& lines) {
-    runReader(state, qifFileBytes(lines), [&lines] {
+    runReader(state, qifFileBytes(lines), [&lines](ConversionContext& context) {
         return QIFParser::parseStrings(
-            lines, QStringLiteral("bench.qif"), [](int, int) { return true; },
+            context, lines, QStringLiteral("bench.qif"), [](int, int) { return true; },
             [](ParsedTransaction* t) { benchmark::DoNotOptimize(t); }, {}, {}, {}, QString(),
             QStringLiteral("USD"));
     });

@@ -60,21 +60,22 @@ class Conversion {
 public:
     Conversion() {
         Regional::setCurrent(Regional::usEnglish());
-        DateHelper::setPreferredDateFormat(QStringLiteral("M/D/Y"));
+        DateHelper::setPreferredDateFormat(m_context.dates, QStringLiteral("M/D/Y"));
     }
+
+    DateState& dates() { return m_context.dates; }
 
 private:
     ConversionContext m_context;
-    ConversionContext::Use m_use{m_context};
 };
 
 void BM_ConvertDate(benchmark::State& state) {
-    const Conversion conversion;
+    Conversion conversion;
     const QStringList& samples = dateSamples();
     qsizetype i = 0;
     for (auto _ : state) {
         double date = 0;
-        benchmark::DoNotOptimize(DateHelper::convertDate(samples[i], date, 0));
+        benchmark::DoNotOptimize(DateHelper::convertDate(conversion.dates(), samples[i], date, 0));
         benchmark::DoNotOptimize(date);
         i = (i + 1) % samples.size();
     }

@@ -16,19 +16,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Regional::setCurrent(Regional::usEnglish());
     ConversionContext context;
-    const ConversionContext::Use use(context);
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QStringList lines = text.split(u'\n');
 
     int handedOver = 0;
     const ImportItemCallback count = [&](ParsedTransaction*) { ++handedOver; };
-    OFXParser::parseStrings(lines, QStringLiteral("fuzz.ofx"), {}, count);
+    OFXParser::parseStrings(context, lines, QStringLiteral("fuzz.ofx"), {}, count);
 
     int steps = 0;
     const int stopAfter = static_cast<int>(size % 97);
     OFXParser::parseStrings(
-        lines, QStringLiteral("fuzz.ofx"),
+        context, lines, QStringLiteral("fuzz.ofx"),
         [&](int loadMode, int) { return loadMode != kLoadProgress || ++steps < stopAfter; }, count);
 
     OFXParser::ofxStrToDate(lines.front());

@@ -28,10 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PasswordCallback password = [] { return std::optional<QString>(QStringLiteral("fuzz")); };
     for (const int engine : {0, PDFEngine::mupdfIndex()}) {
         ConversionContext context;
-        const ConversionContext::Use use(context);
         try {
             QList<ParsedTransaction*> transactions;
-            PDFStatementParser(engine).parse(fileName, transactions, password);
+            PDFStatementParser(context, engine).parse(fileName, transactions, password);
         } catch (const PDFReadError&) {
         }
     }

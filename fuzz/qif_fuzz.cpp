@@ -38,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)regionalSet;
     ConversionContext context;
-    const ConversionContext::Use use(context);
 
     const std::uint8_t mode = data[size - 1];
     static const char* const kFormats[] = {"", "d/m/y", "y/m/d", "m/d/y"};
@@ -64,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sum += transaction->amount() + transaction->payee().size();
     };
     const ImportResetCallback reset = [] {};
-    QIFParser::parseStrings(lines, QStringLiteral("fuzz/input.qif"), load, view, category,
+    QIFParser::parseStrings(context, lines, QStringLiteral("fuzz/input.qif"), load, view, category,
                             memorized, reset, dateFormat, QStringLiteral("USD"));
-    for (const ParsedAccount* account : AccountRegistry::accounts()) {
+    for (const ParsedAccount* account : context.accounts.accounts()) {
         for (const ParsedTransaction* transaction : account->transactions()) {
             for (const ParsedTransaction* part : transaction->split())
                 sum += part->splitAmount();

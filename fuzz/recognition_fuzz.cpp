@@ -19,16 +19,16 @@ void recognise(const QString& text, std::uint8_t mode) {
         regional.decimalSeparator = u',';
     Regional::setCurrent(regional);
     ConversionContext context;
-    const ConversionContext::Use use(context);
     static const char* const kFormats[] = {"M/D/Y", "D/M/Y", "Y/M/D"};
-    DateHelper::setPreferredDateFormat(QString::fromLatin1(kFormats[(mode >> 1) % 3]));
-    DateHelper::considerDotAsSeparator(mode & 8);
+    DateHelper::setPreferredDateFormat(context.dates,
+                                       QString::fromLatin1(kFormats[(mode >> 1) % 3]));
+    DateHelper::considerDotAsSeparator(context.dates, mode & 8);
 
     double date = 0;
-    DateHelper::convertDate(text, date, (mode & 16) ? -1 : 0);
+    DateHelper::convertDate(context.dates, text, date, (mode & 16) ? -1 : 0);
     double first = 0;
     double second = 0;
-    DateHelper::findDateRange(text, first, second);
+    DateHelper::findDateRange(context.dates, text, first, second);
     double amount = 0;
     AmountHelper::parseAmount(text, amount, mode & 32);
     AmountHelper::isAmount(text);

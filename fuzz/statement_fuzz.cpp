@@ -52,7 +52,8 @@ const QStringList kWords{
 
 // Reads the input as elements of a few pages: each element takes 6 bytes (word or text,
 // top, left, height, width, page break).
-std::vector<std::unique_ptr<Page>> pagesFrom(const std::uint8_t* data, std::size_t size) {
+std::vector<std::unique_ptr<Page>> pagesFrom(DateState& dates, const std::uint8_t* data,
+                                             std::size_t size) {
     std::vector<std::unique_ptr<Page>> pages;
     auto newPage = [&pages] {
         pages.push_back(std::make_unique<Page>());
@@ -66,8 +67,8 @@ std::vector<std::unique_ptr<Page>> pagesFrom(const std::uint8_t* data, std::size
         const std::uint8_t* e = data + i;
         const QString text = e[0] < 200 ? kWords[e[0] % kWords.size()]
                                         : QString::fromLatin1(reinterpret_cast<const char*>(e), 3);
-        auto element =
-            std::make_unique<TextElement>(text, e[1] * 13, e[2] * 10, 1 + e[3] % 60, 1 + e[4] * 2);
+        auto element = std::make_unique<TextElement>(dates, text, e[1] * 13, e[2] * 10,
+                                                     1 + e[3] % 60, 1 + e[4] * 2);
         pages.back()->texts.push_back(std::move(element));
         if (e[5] == 0xFF)
             newPage();
@@ -86,9 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)init;
     ConversionContext context;
-    const ConversionContext::Use use(context);
-    std::vector<std::unique_ptr<Page>> pages = pagesFrom(data, size);
+    std::vector<std::unique_ptr<Page>> pages = pagesFrom(context.dates, data, size);
     QList<ParsedTransaction*> transactions;
-    PDFStatementParser().run(pages, transactions);
+    PDFStatementParser(context).run(pages, transactions);
     return 0;
 }

@@ -144,14 +144,15 @@ std::optional<int> pdfEngineIndex(const QString& name) {
 int dumpPdfElements(const QString& fileName, int engine, const DiagnosticTrace::Sink& trace) {
     ConversionContext context;
     context.trace = trace;
-    const ConversionContext::Use use(context);
     if (!QFileInfo(fileName).isFile()) {
         printError(fileName + QStringLiteral(": no such file"));
         return kNothingConverted;
     }
     try {
-        const std::vector<std::unique_ptr<Page>> pages = PDFExtractor(engine).process(
-            fileName, [] { return askPasswordOnTerminal(QStringLiteral("PDF Password:")); });
+        const std::vector<std::unique_ptr<Page>> pages =
+            PDFExtractor(engine).process(context, fileName, [] {
+                return askPasswordOnTerminal(QStringLiteral("PDF Password:"));
+            });
         const QByteArray dump = dumpElements(fileName, pages);
         std::fwrite(dump.constData(), 1, static_cast<std::size_t>(dump.size()), stdout);
         std::fflush(stdout);

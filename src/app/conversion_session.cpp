@@ -97,7 +97,6 @@ void ConversionSession::addTransaction(ParsedTransaction* transaction) {
 }
 
 void ConversionSession::clear() {
-    const ConversionContext::Use use(m_context);
     // The transactions of the load (and their split parts) are destroyed account by account,
     // so thousands of them go without a search and a date recount for each.
     QHash<ParsedAccount*, QSet<ParsedTransaction*>> byAccount;
@@ -128,7 +127,6 @@ void ConversionSession::clear() {
 }
 
 int ConversionSession::loadInputFile(const QString& fileName) {
-    const ConversionContext::Use use(m_context);
     const qsizetype before = m_transactions.size();
     // The history knows the input by its hash, taken on another thread while the file is read.
     std::future<QString> hashing;
@@ -139,7 +137,7 @@ int ConversionSession::loadInputFile(const QString& fileName) {
         static const QSet<QString> textInputs{QStringLiteral("QBO"), QStringLiteral("QIF"),
                                               QStringLiteral("OFX"), QStringLiteral("QFX")};
         // Every file starts out read in the user's date order; the file itself may prove another.
-        DateHelper::setPreferredDateFormat(m_options.inputDateFormat);
+        DateHelper::setPreferredDateFormat(m_context.dates, m_options.inputDateFormat);
         if (extension == u"PDF")
             parsePDFFile(fileName, true);
         else if (extension == u"JSON")
@@ -218,7 +216,6 @@ private:
 };
 
 ConversionSession::Repeats ConversionSession::findConverted() {
-    const ConversionContext::Use use(m_context);
     if (!m_history)
         return {};
     HistoryKeys keys(*this);
@@ -311,7 +308,6 @@ ConversionSession::convertedRecords(const QString& outputFile,
 }
 
 int ConversionSession::forgetConverted() {
-    const ConversionContext::Use use(m_context);
     if (!m_history)
         return 0;
     HistoryKeys keys(*this);
@@ -321,7 +317,6 @@ int ConversionSession::forgetConverted() {
 }
 
 bool ConversionSession::loadFile(const QString& fileName) {
-    const ConversionContext::Use use(m_context);
     if (!QFileInfo::exists(fileName))
         message(kRenameMessage);
     std::optional<QStringList> lines = TextLines::readFile(fileName);
@@ -336,10 +331,11 @@ bool ConversionSession::loadFile(const QString& fileName) {
 // A statement's year comes from the year set by the user, its own text or the clock, never from
 // the statement read before it.
 void ConversionSession::prepareStatementYear() const {
-    const ConversionContext::Use use(m_context);
     if (m_options.year > 0)
-        DateHelper::setCurrentYear(m_options.year);
-    DateHelper::setDefaultYear(m_options.year > 0 ? m_options.year : DateHelper::currentYear());
+        DateHelper::setCurrentYear(m_context.dates, m_options.year);
+    DateHelper::setDefaultYear(m_context.dates, m_options.year > 0
+                                                    ? m_options.year
+                                                    : DateHelper::currentYear(m_context.dates));
 }
 
 namespace {
@@ -373,15 +369,14 @@ ConversionSession::CheckedStatement checkedPdf(const QString& fileName,
 // A statement that does not balance with the chosen engine is read again with the other one;
 // the other reading is kept only when it balances.
 void ConversionSession::parsePDFFile(const QString& fileName, bool clearBeforeParse) {
-    const ConversionContext::Use use(m_context);
     prepareStatementYear();
-    DateHelper::setPreferredDateFormat(m_options.inputDateFormat);
+    DateHelper::setPreferredDateFormat(m_context.dates, m_options.inputDateFormat);
     std::optional<QString> password;
     const PasswordCallback ask = [this, &password] {
         password = m_password ? m_password() : std::nullopt;
         return password;
     };
-    PDFStatementParser parser(m_options.pdfLibrary);
+    PDFStatementParser parser(m_context, m_options.pdfLibrary);
     QList<ParsedTransaction*> found;
     try {
         parser.parse(fileName, found, ask);
@@ -396,8 +391,8 @@ void ConversionSession::parsePDFFile(const QString& fileName, bool clearBeforePa
         const int other =
             m_options.pdfLibrary == PDFEngine::mupdfIndex() ? 0 : PDFEngine::mupdfIndex();
         prepareStatementYear();
-        DateHelper::setPreferredDateFormat(m_options.inputDateFormat);
-        second.emplace(other);
+        DateHelper::setPreferredDateFormat(m_context.dates, m_options.inputDateFormat);
+        second.emplace(m_context, other);
         QList<ParsedTransaction*> secondFound;
         try {
             second->parse(fileName, secondFound, [&password] { return password; });
@@ -422,18 +417,17 @@ void ConversionSession::parsePDFFile(const QString& fileName, bool clearBeforePa
 }
 
 void ConversionSession::loadElementDump(const QString& fileName) {
-    const ConversionContext::Use use(m_context);
     std::optional<std::vector<std::unique_ptr<Page>>> pages;
     if (const std::optional<QByteArray> bytes = TextLines::readBytes(fileName))
-        pages = readElementDump(*bytes);
+        pages = readElementDump(m_context.dates, *bytes);
     if (!pages) {
         message(fileName + QStringLiteral(": not an element dump"));
         return;
     }
     prepareStatementYear();
-    DateHelper::setPreferredDateFormat(m_options.inputDateFormat);
+    DateHelper::setPreferredDateFormat(m_context.dates, m_options.inputDateFormat);
     QList<ParsedTransaction*> found;
-    PDFStatementParser parser;
+    PDFStatementParser parser(m_context);
     parser.run(*pages, found);
     for (ParsedTransaction* transaction : std::as_const(found))
         addTransaction(transaction);
@@ -444,7 +438,6 @@ void ConversionSession::loadElementDump(const QString& fileName) {
 }
 
 int ConversionSession::parseStatementLines(const QStringList& lines, const QString& fileName) {
-    const ConversionContext::Use use(m_context);
     const QString extension = upperExtension(fileName);
     const LoadCallback load = [this](int mode, int progress) {
         return reportProgress(mode, progress);
@@ -455,14 +448,14 @@ int ConversionSession::parseStatementLines(const QStringList& lines, const QStri
                                          QStringLiteral("ASO")};
     if (ofxFamily.contains(extension)) {
         const qsizetype before = m_transactions.size();
-        const int result = OFXParser::parseStrings(lines, fileName, load, view);
+        const int result = OFXParser::parseStrings(m_context, lines, fileName, load, view);
         noteBankFilePeriods(m_transactions.mid(before), fileName);
         return result;
     }
     if (extension == u"QIF" || extension == u"QMTF") {
         const ImportResetCallback reset = [this] { clear(); };
-        return QIFParser::parseStrings(lines, fileName, load, view, {}, {}, reset, QString(),
-                                       QString());
+        return QIFParser::parseStrings(m_context, lines, fileName, load, view, {}, {}, reset,
+                                       QString(), QString());
     }
     return 0;
 }
@@ -471,7 +464,6 @@ int ConversionSession::parseStatementLines(const QStringList& lines, const QStri
 // account's closing balance is kept for the check lines. Nothing else is checked.
 void ConversionSession::noteBankFilePeriods(const QList<ParsedTransaction*>& loaded,
                                             const QString& fileName) {
-    const ConversionContext::Use use(m_context);
     QList<ParsedAccount*> accounts;
     for (ParsedTransaction* t : loaded) {
         ParsedAccount* account = t->account();
@@ -517,20 +509,19 @@ QString ConversionSession::CheckedStatement::line() const {
 // A file that proved another date order than the one it was read with is read again in that
 // order; so are the transactions loaded before it.
 void ConversionSession::rescanDatesIfNeeded() {
-    if (!DateHelper::rescanNeeded())
+    if (!DateHelper::rescanNeeded(m_context.dates))
         return;
-    DateHelper::setConfirmedAsPreferredDateFormat();
+    DateHelper::setConfirmedAsPreferredDateFormat(m_context.dates);
     for (ParsedTransaction* transaction : std::as_const(m_transactions)) {
         double date = 0;
-        if (DateHelper::convertDate(transaction->rawDate(), date, 0))
+        if (DateHelper::convertDate(m_context.dates, transaction->rawDate(), date, 0))
             transaction->setDate(date);
     }
 }
 
 void ConversionSession::setYear(int year) {
-    const ConversionContext::Use use(m_context);
     m_options.year = year;
-    DateHelper::setCurrentYear(year);
+    DateHelper::setCurrentYear(m_context.dates, year);
     for (ParsedTransaction* transaction : std::as_const(m_transactions)) {
         const double dayNumber = transaction->date();
         const QDate date = DayNumber::toDate(dayNumber);
@@ -540,7 +531,7 @@ void ConversionSession::setYear(int year) {
         const double timeOfDay = dayNumber - std::floor(dayNumber);
         transaction->setDate(DayNumber::fromDate(QDate(year, date.month(), day)) + timeOfDay);
     }
-    DateHelper::setDefaultYear(year);
+    DateHelper::setDefaultYear(m_context.dates, year);
 }
 
 struct ConversionSession::CompiledRules {
@@ -555,12 +546,10 @@ struct ConversionSession::CompiledRules {
 };
 
 void ConversionSession::fillTransaction(ParsedTransaction& t) const {
-    const ConversionContext::Use use(m_context);
     fillTransaction(t, CompiledRules(m_options));
 }
 
 void ConversionSession::fillTransaction(ParsedTransaction& t, const CompiledRules& rules) const {
-    const ConversionContext::Use use(m_context);
     QString memo = t.rawMemo();
     QString name = t.rawName();
     if (m_options.switchPayeeMemo)
@@ -571,7 +560,7 @@ void ConversionSession::fillTransaction(ParsedTransaction& t, const CompiledRule
     if (!name.isEmpty())
         t.setPayee(name);
     else if (m_options.duplicatePayeeMemo)
-        t.setPayee(ParserCommons::extractPayee(t.memo()));
+        t.setPayee(ParserCommons::extractPayee(m_context.dates, t.memo()));
     else
         t.setPayee(QString());
     t.setMappedPayee(MappingRules::mapValue(t.payee(), rules.payee, t.payee()));
@@ -590,14 +579,12 @@ void ConversionSession::fillTransaction(ParsedTransaction& t, const CompiledRule
 }
 
 void ConversionSession::fillAllTransactions() {
-    const ConversionContext::Use use(m_context);
     const CompiledRules rules(m_options);
     for (ParsedTransaction* transaction : std::as_const(m_transactions))
         fillTransaction(*transaction, rules);
 }
 
 void ConversionSession::fillPayeeCategoryMapping() {
-    const ConversionContext::Use use(m_context);
     MappingRules::mappingCleanup(m_options.categoryMapping);
     MappingRules::mappingCleanup(m_options.payeeCategoryMapping);
     MappingRules::mappingCleanup(m_options.payeeMapping);
@@ -616,7 +603,6 @@ void ConversionSession::fillPayeeCategoryMapping() {
 }
 
 void ConversionSession::updateAccountMapping() {
-    const ConversionContext::Use use(m_context);
     QHash<QString, ParsedAccount*> representatives;
     QList<ParsedAccount*> order;
     for (ParsedTransaction* transaction : std::as_const(m_transactions)) {
@@ -685,7 +671,6 @@ QString ConversionSession::rememberedAccountName(const QString& key) const {
 // An account with a number is remembered under it; until a name is kept for the number, the
 // name kept for its place in the panel is offered.
 void ConversionSession::addAccountMapping(ParsedAccount* account) {
-    const ConversionContext::Use use(m_context);
     if (!account || m_mappedAccounts.contains(account))
         return;
     const int index = static_cast<int>(m_mappedAccounts.size());
@@ -700,7 +685,6 @@ void ConversionSession::addAccountMapping(ParsedAccount* account) {
 }
 
 void ConversionSession::mappingAccountChange(int index, const QString& name) {
-    const ConversionContext::Use use(m_context);
     ParsedAccount* account = m_mappedAccounts.value(index);
     if (!account)
         return;
@@ -740,8 +724,7 @@ QList<ParsedTransaction*> ConversionSession::prepareTransactionList(
 ConversionSession::Written ConversionSession::writeIIF(const QString& fileName,
                                                        const QList<ParsedTransaction*>& checked,
                                                        const IIFOutputOptions& output) {
-    const ConversionContext::Use use(m_context);
-    IIFParser::Settings& settings = IIFParser::settings();
+    IIFParser::Settings& settings = m_context.iif;
     settings.expensesAccount = output.expensesAccount;
     settings.incomeAccount = output.incomeAccount;
     settings.dateFormat = DateHelper::normalizeDateFormat(output.dateFormat);
@@ -749,8 +732,7 @@ ConversionSession::Written ConversionSession::writeIIF(const QString& fileName,
     // The file is written on another thread while the history takes the rows here, in a
     // transaction kept only once the file is in place: a failed write records nothing.
     auto writing = std::async(m_history ? std::launch::async : std::launch::deferred, [&] {
-        const ConversionContext::Use writer(m_context);
-        return IIFParser::saveIIFFile(fileName, checked, output.target);
+        return IIFParser::saveIIFFile(m_context.iif, fileName, checked, output.target);
     });
     std::unique_ptr<ConversionHistory::Pending> pending;
     if (m_history)

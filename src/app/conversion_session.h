@@ -213,8 +213,8 @@ private:
 
     ConversionOptions m_options;
     // What the conversion learns and makes while it reads and writes (dates, the statement's
-    // bank, accounts, trace): installed on the calling thread by every call that reads or
-    // writes, also by calls that leave the session's own members alone.
+    // bank, accounts, trace), handed to every reader, the date conversion and the writer the
+    // session calls. Reading a payee or the year learns dates, also in the const calls.
     mutable ConversionContext m_context;
     ConversionHistory* m_history = nullptr;
     // The inputs of the load in order, and the input each transaction came from.

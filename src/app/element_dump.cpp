@@ -42,7 +42,8 @@ QByteArray dumpElements(const QString& fileName, const std::vector<std::unique_p
     return out;
 }
 
-std::optional<std::vector<std::unique_ptr<Page>>> readElementDump(const QByteArray& dump) {
+std::optional<std::vector<std::unique_ptr<Page>>> readElementDump(DateState& dates,
+                                                                  const QByteArray& dump) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(dump, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject() ||
@@ -58,7 +59,7 @@ std::optional<std::vector<std::unique_ptr<Page>>> readElementDump(const QByteArr
             page->fileName = document[QStringLiteral("file")].toString();
         for (const QJsonValue& e : pageValue[QStringLiteral("elements")].toArray()) {
             auto element = std::make_unique<TextElement>(
-                e[QStringLiteral("text")].toString(), e[QStringLiteral("top")].toInt(),
+                dates, e[QStringLiteral("text")].toString(), e[QStringLiteral("top")].toInt(),
                 e[QStringLiteral("left")].toInt(), e[QStringLiteral("height")].toInt(),
                 e[QStringLiteral("width")].toInt());
             element->lineNumber = e[QStringLiteral("line")].toInt();

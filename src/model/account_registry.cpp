@@ -1,14 +1,13 @@
 #include "account_registry.h"
 
-#include "conversion_context.h"
 #include "parsed_account.h"
 
-const QList<ParsedAccount*>& AccountRegistry::accounts() {
-    return ConversionContext::current().accounts;
+AccountRegistry::~AccountRegistry() {
+    destroyAll();
 }
 
-ParsedAccount* AccountRegistry::findByLabel(const QString& label) {
-    for (ParsedAccount* account : std::as_const(ConversionContext::current().accounts)) {
+ParsedAccount* AccountRegistry::findByLabel(const QString& label) const {
+    for (ParsedAccount* account : m_accounts) {
         if (account->accountLabel() == label)
             return account;
     }
@@ -16,20 +15,17 @@ ParsedAccount* AccountRegistry::findByLabel(const QString& label) {
 }
 
 void AccountRegistry::destroyAll() {
-    QList<ParsedAccount*>& accounts = ConversionContext::current().accounts;
     // Each account takes itself out of the list while it is destroyed.
-    while (!accounts.isEmpty())
-        ParsedAccount::destroy(accounts.last());
+    while (!m_accounts.isEmpty())
+        ParsedAccount::destroy(m_accounts.last());
 }
 
-QList<ParsedAccount*>* AccountRegistry::add(ParsedAccount* account) {
-    QList<ParsedAccount*>& accounts = ConversionContext::current().accounts;
-    accounts.append(account);
-    return &accounts;
+void AccountRegistry::add(ParsedAccount* account) {
+    m_accounts.append(account);
 }
 
-void AccountRegistry::remove(ParsedAccount* account, QList<ParsedAccount*>& list) {
-    const qsizetype index = list.lastIndexOf(account);
+void AccountRegistry::remove(ParsedAccount* account) {
+    const qsizetype index = m_accounts.lastIndexOf(account);
     if (index >= 0)
-        list.removeAt(index);
+        m_accounts.removeAt(index);
 }

@@ -5,21 +5,27 @@
 
 class ParsedAccount;
 
-// The list of every account the current conversion made, in creation order (kept by its
-// ConversionContext). Accounts add and remove themselves; the list does not free them while the
-// conversion runs. When the context ends, the accounts still listed are destroyed, last first.
+// Every account one conversion made, in creation order (its ConversionContext keeps one).
+// Accounts add and remove themselves; the list does not free them while the conversion runs.
+// When the registry ends, the accounts still listed are destroyed, last first.
 class AccountRegistry {
 public:
-    static const QList<ParsedAccount*>& accounts();
-    static qsizetype count() { return accounts().size(); }
+    AccountRegistry() = default;
+    ~AccountRegistry();
+    AccountRegistry(const AccountRegistry&) = delete;
+    AccountRegistry& operator=(const AccountRegistry&) = delete;
+
+    const QList<ParsedAccount*>& accounts() const { return m_accounts; }
+    qsizetype count() const { return m_accounts.size(); }
     // The first account whose label equals `label` exactly (letter case counts), or nullptr.
-    static ParsedAccount* findByLabel(const QString& label);
+    ParsedAccount* findByLabel(const QString& label) const;
     // Destroys every listed account (and so its transactions), last first.
-    static void destroyAll();
+    void destroyAll();
 
 private:
     friend class ParsedAccount;
-    // Lists the account in the current conversion; the list it joined.
-    static QList<ParsedAccount*>* add(ParsedAccount* account);
-    static void remove(ParsedAccount* account, QList<ParsedAccount*>& list);
+    void add(ParsedAccount* account);
+    void remove(ParsedAccount* account);
+
+    QList<ParsedAccount*> m_accounts;
 };

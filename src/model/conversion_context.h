@@ -1,29 +1,22 @@
 #pragma once
 
+#include "account_registry.h"
 #include "date_state.h"
 #include "diagnostic_trace.h"
 #include "iif_writer.h"
 #include "security_registry.h"
 #include "statement_run_state.h"
 
-#include <QList>
-
-#include <optional>
-
-class ParsedAccount;
-
 // Everything one conversion changes while it reads and writes: the date orders and years it
 // learned, the statement's bank and kind, the IIF settings, its trace, and the accounts and
 // securities its readers made. Each conversion has its own, so that nothing of one steers the
 // next and conversions on different threads stay apart.
 //
-// The code of a conversion finds its context as ConversionContext::current(): the one a Use
-// installed on the calling thread, else one of the thread's own.
+// Nothing finds a context by itself: whoever runs a conversion makes one and hands it (or the
+// part that is needed) to every reader, rule and writer it calls, first among their parameters.
 class ConversionContext {
 public:
-    ConversionContext();
-    // Destroys the accounts still listed (and so their transactions), last first.
-    ~ConversionContext();
+    ConversionContext() = default;
     ConversionContext(const ConversionContext&) = delete;
     ConversionContext& operator=(const ConversionContext&) = delete;
 
@@ -32,22 +25,8 @@ public:
     IIFParser::Settings iif;
     // Where diagnostic lines go; none by default.
     DiagnosticTrace::Sink trace;
-    // Every account the conversion made, in creation order (they list themselves).
-    QList<ParsedAccount*> accounts;
-    std::optional<SecurityTable> securities;
-
-    static ConversionContext& current();
-
-    // Makes a context the calling thread's current one while it lives; the one before comes
-    // back after.
-    class Use {
-    public:
-        explicit Use(ConversionContext& context);
-        ~Use();
-        Use(const Use&) = delete;
-        Use& operator=(const Use&) = delete;
-
-    private:
-        ConversionContext* m_previous;
-    };
+    // Every account the conversion made, in creation order (they list themselves); the accounts
+    // still listed (and so their transactions) are destroyed with the context, last first.
+    AccountRegistry accounts;
+    SecurityRegistry securities;
 };

@@ -4,17 +4,17 @@
 
 #include <functional>
 
-// An optional sink for diagnostic lines, the current conversion's (see ConversionContext).
-// Nothing is attached by default, and then write() does nothing; callers that build long
-// messages ask isActive() first.
+// Where a conversion's diagnostic lines go: a sink the conversion's context holds (see
+// ConversionContext). A context starts without one, and then write() does nothing; callers that
+// build long messages ask isActive() first.
 namespace DiagnosticTrace {
 
 using Sink = std::function<void(const QString&)>;
 
-// Attaches a sink (an empty function detaches it).
-void setSink(Sink sink);
-bool isActive();
-// Passes "hh:mm:ss.zzz:" followed by message to the sink, if one is attached.
-void write(const QString& message);
+inline bool isActive(const Sink& sink) {
+    return static_cast<bool>(sink);
+}
+// Passes "hh:mm:ss.zzz:" followed by message to the sink, if there is one.
+void write(const Sink& sink, const QString& message);
 
 } // namespace DiagnosticTrace

@@ -1,7 +1,5 @@
 #include "iif_writer.h"
 
-#include "conversion_context.h"
-
 #include "atomic_file.h"
 #include "code_page.h"
 #include "date_pattern.h"
@@ -108,24 +106,24 @@ void appendHeaderLine(LineBuilder& line, const std::array<QStringView, N>& words
     line.end();
 }
 
-QString amountText(double value) {
-    return formatIIFAmount(value, settings().decimalSeparator);
+QString amountText(const Settings& settings, double value) {
+    return formatIIFAmount(value, settings.decimalSeparator);
 }
 
 QString typeOr(const ParsedTransaction& transaction, QStringView defaultType) {
     return transaction.iifType().isEmpty() ? defaultType.toString() : transaction.iifType();
 }
 
-QString trnsAccount(const ParsedTransaction& transaction) {
+QString trnsAccount(const Settings& settings, const ParsedTransaction& transaction) {
     const ParsedAccount* account = transaction.account();
     const QString name = account ? account->finalAccountName() : QString();
-    return name.isEmpty() ? settings().defaultBankAccount : name;
+    return name.isEmpty() ? settings.defaultBankAccount : name;
 }
 
-QString offsetAccount(const ParsedTransaction& source, double amount) {
+QString offsetAccount(const Settings& settings, const ParsedTransaction& source, double amount) {
     if (!source.mappedCategory().trimmed().isEmpty())
         return replaceBrackets(source.mappedCategory());
-    return amount > 0.0 ? settings().incomeAccount : settings().expensesAccount;
+    return amount > 0.0 ? settings.incomeAccount : settings.expensesAccount;
 }
 
 struct SplitSource {
@@ -148,17 +146,18 @@ QList<SplitSource> splitSources(const ParsedTransaction& transaction) {
 }
 
 // Transactions and Bills: the same columns; Bills turns the signs round.
-void appendLedgerLines(LineBuilder& line, const ParsedTransaction& transaction,
-                       const TargetInfo& target, double sign) {
-    const QString date = formatIIFDate(transaction.date());
+void appendLedgerLines(const Settings& settings, LineBuilder& line,
+                       const ParsedTransaction& transaction, const TargetInfo& target,
+                       double sign) {
+    const QString date = formatIIFDate(settings, transaction.date());
     const QString& docNum = transaction.checkNum();
     line.field(u"TRNS")
         .quoted(date)
         .quoted(typeOr(transaction, target.defaultType))
-        .quoted(trnsAccount(transaction))
+        .quoted(trnsAccount(settings, transaction))
         .quoted(docNum)
         .quoted(replaceBrackets(transaction.mappedPayee()))
-        .field(amountText(sign * transaction.amount()))
+        .field(amountText(settings, sign * transaction.amount()))
         .quoted(transaction.memo())
         .end();
     for (const SplitSource& source : splitSources(transaction)) {
@@ -166,29 +165,29 @@ void appendLedgerLines(LineBuilder& line, const ParsedTransaction& transaction,
         line.field(u"SPL")
             .quoted(date)
             .quoted(part.iifType().isEmpty() ? target.defaultType : QStringView())
-            .quoted(offsetAccount(part, source.amount))
+            .quoted(offsetAccount(settings, part, source.amount))
             .quoted(docNum)
             .quoted(replaceBrackets(part.classTag()))
-            .field(amountText(-sign * source.amount))
+            .field(amountText(settings, -sign * source.amount))
             .quoted(part.memo())
             .end();
     }
 }
 
 // Donations: one TRNS and exactly one SPL line, for the transaction's own amount.
-void appendDonationLines(LineBuilder& line, const ParsedTransaction& transaction,
-                         const TargetInfo& target) {
-    const QString date = formatIIFDate(transaction.date());
+void appendDonationLines(const Settings& settings, LineBuilder& line,
+                         const ParsedTransaction& transaction, const TargetInfo& target) {
+    const QString date = formatIIFDate(settings, transaction.date());
     const QString type = typeOr(transaction, target.defaultType);
     const QString name = replaceBrackets(transaction.mappedPayee());
     const double amount = transaction.amount();
     line.field(u"TRNS")
         .quoted(type)
         .quoted(date)
-        .quoted(trnsAccount(transaction))
+        .quoted(trnsAccount(settings, transaction))
         .quoted(name)
         .quoted(transaction.rawClass())
-        .field(amountText(amount))
+        .field(amountText(settings, amount))
         .quoted(transaction.checkNum())
         .quoted(transaction.memo())
         .field(u"N")
@@ -208,14 +207,14 @@ void appendDonationLines(LineBuilder& line, const ParsedTransaction& transaction
     line.field(u"SPL")
         .quoted(type)
         .field(date)
-        .quoted(offsetAccount(transaction, amount))
+        .quoted(offsetAccount(settings, transaction, amount))
         .quoted(name)
         .quoted(transaction.rawClass())
-        .field(amountText(-amount))
+        .field(amountText(settings, -amount))
         .quoted(transaction.checkNum())
         .quoted(transaction.memo())
         .field(u"N")
-        .field(amountText(amount))
+        .field(amountText(settings, amount))
         .quoted(transaction.invItem())
         .quoted({})
         .quoted(u"N")
@@ -238,15 +237,17 @@ void appendHeader(QString& out, int target) {
     line.field(u"!ENDTRNS").end();
 }
 
-void appendTransaction(QString& out, const ParsedTransaction& transaction, int target) {
+void appendTransaction(const Settings& settings, QString& out, const ParsedTransaction& transaction,
+                       int target) {
     if (transaction.splitPart())
         return;
     LineBuilder line(out);
     if (const TargetInfo* info = targetInfo(target)) {
         if (target == kTargetDonations)
-            appendDonationLines(line, transaction, *info);
+            appendDonationLines(settings, line, transaction, *info);
         else
-            appendLedgerLines(line, transaction, *info, target == kTargetBills ? -1.0 : 1.0);
+            appendLedgerLines(settings, line, transaction, *info,
+                              target == kTargetBills ? -1.0 : 1.0);
     }
     line.field(u"ENDTRNS").end();
 }
@@ -258,10 +259,6 @@ void appendLines(QStringList& lines, const QString& text) {
 }
 
 } // namespace
-
-Settings& settings() {
-    return ConversionContext::current().iif;
-}
 
 QStringList getIIFTargets() {
     QStringList names;
@@ -276,9 +273,10 @@ void addIIFHeader(QStringList& lines, int target) {
     appendLines(lines, text);
 }
 
-void transactionToIIF(QStringList& lines, const ParsedTransaction& transaction, int target) {
+void transactionToIIF(const Settings& settings, QStringList& lines,
+                      const ParsedTransaction& transaction, int target) {
     QString text;
-    appendTransaction(text, transaction, target);
+    appendTransaction(settings, text, transaction, target);
     appendLines(lines, text);
 }
 
@@ -346,26 +344,26 @@ QString formatIIFAmount(double value, QChar decimalSeparator) {
     return text;
 }
 
-QString formatIIFDate(double date) {
+QString formatIIFDate(const Settings& settings, double date) {
     QDate day = DayNumber::toDate(date);
     if (!day.isValid()) // no date: the day numbers' own day 0
         day = QDate(1899, 12, 30);
-    return formatDatePattern(day, settings().dateFormat);
+    return formatDatePattern(day, settings.dateFormat);
 }
 
-bool saveIIFFile(const QString& fileName, const QList<ParsedTransaction*>& transactions,
-                 int target) {
+bool saveIIFFile(const Settings& settings, const QString& fileName,
+                 const QList<ParsedTransaction*>& transactions, int target) {
     // The text is encoded a piece at a time, so that neither the whole text nor a list of its
     // lines is ever held beside the bytes.
     constexpr qsizetype kPieceLength = 1 << 16;
-    CodePageEncoder encoder(settings().codePage);
+    CodePageEncoder encoder(settings.codePage);
     QByteArray bytes;
     QString piece;
     piece.reserve(kPieceLength + 4096);
     appendHeader(piece, target);
     for (const ParsedTransaction* transaction : transactions) {
         if (transaction)
-            appendTransaction(piece, *transaction, target);
+            appendTransaction(settings, piece, *transaction, target);
         if (piece.size() >= kPieceLength) {
             if (!encoder.append(piece, bytes))
                 return false;

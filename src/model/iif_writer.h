@@ -11,7 +11,8 @@ class ParsedTransaction;
 // file. Each transaction gives a TRNS line, its SPL lines and an ENDTRNS line.
 namespace IIFParser {
 
-// The writer's process-wide settings; the conversion driver sets them before each conversion.
+// What the writer writes with, read-only while it writes; each conversion keeps its own (see
+// ConversionContext) and sets them before it writes.
 struct Settings {
     // Offset account of a line with a zero or negative amount and no mapped category.
     QString expensesAccount = QStringLiteral("Expenses");
@@ -28,8 +29,6 @@ struct Settings {
     void reset() { *this = Settings{}; }
 };
 
-Settings& settings();
-
 // Target indexes, in the order getIIFTargets() lists them.
 inline constexpr int kTargetTransactions = 0;
 inline constexpr int kTargetDonations = 1;
@@ -44,7 +43,8 @@ QStringList getIIFTargets();
 void addIIFHeader(QStringList& lines, int target);
 // The lines of one transaction. A split part writes nothing (its parent writes it); an unknown
 // target gives only the ENDTRNS line.
-void transactionToIIF(QStringList& lines, const ParsedTransaction& transaction, int target);
+void transactionToIIF(const Settings& settings, QStringList& lines,
+                      const ParsedTransaction& transaction, int target);
 // The text between double quotes; nothing inside is escaped.
 QString quoteIIF(const QString& text);
 // Every "[" and "]" becomes "-".
@@ -57,13 +57,13 @@ void joinIIFFields(const QStringList& fields, QStringList& lines);
 // is not zero, no thousands separator, and `decimalSeparator`.
 QString formatIIFAmount(double value, QChar decimalSeparator);
 // A day number formatted with the settings' date pattern.
-QString formatIIFDate(double date);
+QString formatIIFDate(const Settings& settings, double date);
 
 // Writes the header and then every given transaction, in the given order, in the settings' code
 // page with CR LF after every line. The file is written under a temporary name and renamed over
 // `fileName`, so a failure leaves an existing file untouched. False when anything failed.
-bool saveIIFFile(const QString& fileName, const QList<ParsedTransaction*>& transactions,
-                 int target);
+bool saveIIFFile(const Settings& settings, const QString& fileName,
+                 const QList<ParsedTransaction*>& transactions, int target);
 
 // The output name proposed for `inputFileName`: its name without extension plus ".iif", in the
 // same folder, with "-new" before the extension when that equals the input's own name (letter

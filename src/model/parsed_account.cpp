@@ -42,17 +42,18 @@ qint64 tickCountMilliseconds() {
 
 } // namespace
 
-ParsedAccount* ParsedAccount::create(const QString& fileName) {
-    return new ParsedAccount(fileName);
+ParsedAccount* ParsedAccount::create(AccountRegistry& registry, const QString& fileName) {
+    return new ParsedAccount(registry, fileName);
 }
 
 void ParsedAccount::destroy(ParsedAccount* account) {
     delete account;
 }
 
-ParsedAccount::ParsedAccount(const QString& fileName) : m_fileName(fileName) {
-    m_registry = AccountRegistry::add(this);
-    m_listID = QStringLiteral("A%1-%2").arg(AccountRegistry::count()).arg(tickCountMilliseconds());
+ParsedAccount::ParsedAccount(AccountRegistry& registry, const QString& fileName)
+    : m_fileName(fileName), m_registry(&registry) {
+    registry.add(this);
+    m_listID = QStringLiteral("A%1-%2").arg(registry.count()).arg(tickCountMilliseconds());
 }
 
 ParsedAccount::~ParsedAccount() {
@@ -63,7 +64,7 @@ ParsedAccount::~ParsedAccount() {
         transaction->m_account = nullptr;
         ParsedTransaction::destroy(transaction);
     }
-    AccountRegistry::remove(this, *m_registry);
+    m_registry->remove(this);
     for (const DestroyListener& listener : std::as_const(m_notifiers)) {
         if (listener)
             listener(this);
@@ -220,11 +221,11 @@ void ParsedAccount::applyBalance(bool fromBeginning, bool backwards) {
     }
 }
 
-void ParsedAccount::populateSecurities() {
-    if (!SecurityRegistry::exists())
+void ParsedAccount::populateSecurities(const SecurityRegistry& securities) {
+    if (!securities.exists())
         return;
     for (ParsedTransaction* transaction : std::as_const(m_transactions)) {
         if (transaction)
-            transaction->populateSecurityById();
+            transaction->populateSecurityById(securities);
     }
 }

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 
+class AccountRegistry;
 class ParsedTransaction;
+class SecurityRegistry;
 
 // One account found in an input, with the transactions that belong to it.
 //
@@ -23,8 +25,8 @@ class ParsedAccount {
 public:
     using DestroyListener = std::function<void(ParsedAccount* account)>;
 
-    // A new account of `fileName`, appended to AccountRegistry.
-    static ParsedAccount* create(const QString& fileName = QString());
+    // A new account of `fileName`, appended to the conversion's `registry`.
+    static ParsedAccount* create(AccountRegistry& registry, const QString& fileName = QString());
     // Destroys the account's transactions and the account. Does nothing for nullptr.
     static void destroy(ParsedAccount* account);
 
@@ -115,11 +117,11 @@ public:
     // `fromBeginning` the walk goes first to last adding amount × rate; otherwise last to first
     // subtracting the amount. `backwards` turns the sign round.
     void applyBalance(bool fromBeginning, bool backwards);
-    // Fills security names and tickers of every transaction from the security registry.
-    void populateSecurities();
+    // Fills security names and tickers of every transaction from the conversion's securities.
+    void populateSecurities(const SecurityRegistry& securities);
 
 private:
-    explicit ParsedAccount(const QString& fileName);
+    ParsedAccount(AccountRegistry& registry, const QString& fileName);
     ~ParsedAccount();
 
     double m_minDate = 0.0;
@@ -146,8 +148,8 @@ private:
     QString m_targetAccountRawType;
     QList<DestroyListener> m_notifiers;
     QString m_listID;
-    // The list of the conversion that made the account.
-    QList<ParsedAccount*>* m_registry = nullptr;
+    // The registry of the conversion that made the account.
+    AccountRegistry* m_registry = nullptr;
     int m_orderID = 0;
     ParsedAccount* m_parentAccount = nullptr;
     bool m_destroying = false;

@@ -19,9 +19,10 @@ ParsedTransaction* ParsedTransaction::create(ParsedAccount* account) {
     return transaction;
 }
 
-ParsedTransaction* ParsedTransaction::create(const QString& accountLabel, const QString& fileName) {
+ParsedTransaction* ParsedTransaction::create(AccountRegistry& registry, const QString& accountLabel,
+                                             const QString& fileName) {
     auto* transaction = new ParsedTransaction();
-    transaction->assignAccount(accountLabel, fileName);
+    transaction->assignAccount(registry, accountLabel, fileName);
     return transaction;
 }
 
@@ -462,11 +463,12 @@ void ParsedTransaction::moveTo(ParsedAccount* account) {
     account->addTransaction(this);
 }
 
-ParsedAccount* ParsedTransaction::assignAccount(const QString& accountLabel,
+ParsedAccount* ParsedTransaction::assignAccount(AccountRegistry& registry,
+                                                const QString& accountLabel,
                                                 const QString& fileName) {
-    ParsedAccount* account = AccountRegistry::findByLabel(accountLabel);
+    ParsedAccount* account = registry.findByLabel(accountLabel);
     if (!account)
-        account = ParsedAccount::create(fileName);
+        account = ParsedAccount::create(registry, fileName);
     moveTo(account);
     touch();
     return account;
@@ -492,26 +494,25 @@ QString ParsedTransaction::getSplitCategory(int part) const {
     return m_split[part]->rawCategory();
 }
 
-void ParsedTransaction::populateSecurityByName() {
-    if (!SecurityRegistry::exists())
+void ParsedTransaction::populateSecurityByName(const SecurityRegistry& securities) {
+    if (!securities.exists())
         return;
     if (m_securityName.isEmpty()) {
         m_securityID.clear();
         m_securityType.clear();
         return;
     }
-    if (const Security* security =
-            SecurityRegistry::find(upperKeepLength(m_securityName).trimmed())) {
+    if (const Security* security = securities.find(upperKeepLength(m_securityName).trimmed())) {
         m_securityID = security->id;
         m_securityType = security->typeID;
         m_ticker = security->ticker;
     }
 }
 
-void ParsedTransaction::populateSecurityById() {
-    if (!SecurityRegistry::exists() || m_securityID.isEmpty())
+void ParsedTransaction::populateSecurityById(const SecurityRegistry& securities) {
+    if (!securities.exists() || m_securityID.isEmpty())
         return;
-    if (const Security* security = SecurityRegistry::find(m_securityType + u':' + m_securityID)) {
+    if (const Security* security = securities.find(m_securityType + u':' + m_securityID)) {
         m_securityName = security->name;
         m_ticker = security->ticker;
     }

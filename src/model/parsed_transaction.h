@@ -8,7 +8,9 @@
 
 #include <vector>
 
+class AccountRegistry;
 class ParsedAccount;
+class SecurityRegistry;
 
 // Why a row is left out at first: it was converted before (on `day`, to the file `file`) or it
 // is loaded twice (also in the input `file`). The preview words it in the window's language.
@@ -34,9 +36,10 @@ public:
     static ParsedTransaction* create();
     // A transaction in `account` (none: as create()); the account destroys it with itself.
     static ParsedTransaction* create(ParsedAccount* account);
-    // A transaction in the first registered account whose label is `accountLabel`, or in a new
-    // account of `fileName` (see assignAccount()).
-    static ParsedTransaction* create(const QString& accountLabel, const QString& fileName);
+    // A transaction in the first account of `registry` whose label is `accountLabel`, or in a
+    // new account of `fileName` there (see assignAccount()).
+    static ParsedTransaction* create(AccountRegistry& registry, const QString& accountLabel,
+                                     const QString& fileName);
     // Takes the transaction out of its account and frees it. Does nothing for nullptr.
     static void destroy(ParsedTransaction* transaction);
 
@@ -217,18 +220,19 @@ public:
     int parentAccountType() const;
 
     // --- operations --------------------------------------------------------------------------
-    // Moves the transaction into the first registered account labelled `accountLabel` (letter
-    // case counts), or into a new account of `fileName` when there is none.
-    ParsedAccount* assignAccount(const QString& accountLabel, const QString& fileName);
+    // Moves the transaction into the first account of `registry` labelled `accountLabel` (letter
+    // case counts), or into a new account of `fileName` there when there is none.
+    ParsedAccount* assignAccount(AccountRegistry& registry, const QString& accountLabel,
+                                 const QString& fileName);
     // Moves the transaction into `account`; nullptr changes nothing and answers nullptr.
     ParsedAccount* switchAccount(ParsedAccount* account);
     // Part number `part` (0-based) of the split; 0 or empty when there is no such part.
     double getSplitAmounts(int part) const;
     QString getSplitCategory(int part) const;
     // Fill security id, type and ticker from the security registered under this name.
-    void populateSecurityByName();
+    void populateSecurityByName(const SecurityRegistry& securities);
     // Fill security name and ticker from the security registered under type and id.
-    void populateSecurityById();
+    void populateSecurityById(const SecurityRegistry& securities);
 
 private:
     friend class ParsedAccount;

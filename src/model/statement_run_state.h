@@ -22,7 +22,4 @@ inline constexpr int kUnknownType = 0;
 inline constexpr int kBankAccount = 1;
 inline constexpr int kCreditCard = 2;
 
-StatementRunState& state();
-void reset();
-
 } // namespace StatementRun

@@ -155,12 +155,13 @@ void joinCreditLimit(Page& page, std::size_t k) {
     }
 }
 
-void detectBankFromTopOfPage(const Page& page, const TextElement& e, int datesSeen) {
-    StatementRunState& run = StatementRun::state();
+void detectBankFromTopOfPage(ConversionContext& context, const Page& page, const TextElement& e,
+                             int datesSeen) {
+    StatementRunState& run = context.run;
     if (datesSeen >= kDatesBeforeBody || e.top >= page.height / 2 ||
         !codeIn(run.bankCode, {0, 1, 2}))
         return;
-    run.bankCode = PDFStatementParser::determineBank(e.value(), run.bankCode);
+    run.bankCode = PDFStatementParser::determineBank(context.trace, e.value(), run.bankCode);
     if (codeIn(run.bankCode, {6, 13, 16}))
         run.keepHeader = false;
     if (run.bankCode == 6)
@@ -173,13 +174,12 @@ void detectBankFromTopOfPage(const Page& page, const TextElement& e, int datesSe
 
 // The first type found stands, for every bank: asking again with a known type would only
 // reset it to unknown.
-void detectType(const TextElement& e) {
-    StatementRunState& run = StatementRun::state();
+void detectType(StatementRunState& run, const TextElement& e) {
     if (run.statementType == StatementRun::kUnknownType)
         run.statementType = PDFStatementParser::determineType(e.value(), run.statementType);
 }
 
-void scanPageOneElements(Page& page, bool& webPrinted) {
+void scanPageOneElements(ConversionContext& context, Page& page, bool& webPrinted) {
     int datesSeen = 0;
     std::size_t k = 0;
     while (k < page.texts.size()) {
@@ -193,29 +193,31 @@ void scanPageOneElements(Page& page, bool& webPrinted) {
             continue;
         }
         joinCreditLimit(page, k);
-        detectBankFromTopOfPage(page, e, datesSeen);
-        detectType(e);
+        detectBankFromTopOfPage(context, page, e, datesSeen);
+        detectType(context.run, e);
         ++k;
     }
 }
 
-void detectBankFromLastPages(const Page& firstPage,
+void detectBankFromLastPages(ConversionContext& context, const Page& firstPage,
                              const std::vector<std::unique_ptr<Page>>& pages) {
-    StatementRunState& run = StatementRun::state();
+    StatementRunState& run = context.run;
     const int last = int(pages.size()) - 1;
     for (int p = last; p >= 1 && p > last - kLastPagesScanned; --p) {
         if (pages[p].get() == &firstPage)
             continue;
         for (const std::unique_ptr<TextElement>& e : pages[p]->texts) {
             if (e->isText())
-                run.bankCode = PDFStatementParser::determineBank(e->value(), run.bankCode);
+                run.bankCode =
+                    PDFStatementParser::determineBank(context.trace, e->value(), run.bankCode);
         }
     }
 }
 
 } // namespace
 
-int PDFStatementParser::determineBank(const QString& s, int currentOption) {
+int PDFStatementParser::determineBank(const DiagnosticTrace::Sink& trace, const QString& s,
+                                      int currentOption) {
     int result = currentOption;
     for (const BankRule& rule : bankRules()) {
         if (codeIn(currentOption, {rule.fromCodes[0], rule.fromCodes[1]}) && matches(s, rule)) {
@@ -224,7 +226,7 @@ int PDFStatementParser::determineBank(const QString& s, int currentOption) {
         }
     }
     if (result > 0)
-        DiagnosticTrace::write(QStringLiteral("bank:") + QString::number(result));
+        DiagnosticTrace::write(trace, QStringLiteral("bank:") + QString::number(result));
     return result;
 }
 
@@ -244,9 +246,9 @@ QString PDFStatementParser::bankNameOfFile(const QString& fileName) {
 
 void PDFStatementParser::scanFirstPage(Page& firstPage,
                                        const std::vector<std::unique_ptr<Page>>& pages) {
-    StatementRunState& run = StatementRun::state();
-    run.bankCode = determineBank(bankNameOfFile(firstPage.fileName), run.bankCode);
-    scanPageOneElements(firstPage, webPrinted);
+    StatementRunState& run = m_context.run;
+    run.bankCode = determineBank(m_context.trace, bankNameOfFile(firstPage.fileName), run.bankCode);
+    scanPageOneElements(m_context, firstPage, webPrinted);
     if (run.statementType == StatementRun::kUnknownType)
-        detectBankFromLastPages(firstPage, pages);
+        detectBankFromLastPages(m_context, firstPage, pages);
 }

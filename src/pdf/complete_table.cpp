@@ -1,8 +1,11 @@
 #include "complete_table.h"
 
+#include "conversion_context.h"
+
 TextElement* CompleteTable::makeElement(const QString& value, int top, int left, int height,
                                         int width) {
-    m_madeUpElements.push_back(std::make_unique<TextElement>(value, top, left, height, width));
+    m_madeUpElements.push_back(
+        std::make_unique<TextElement>(m_context.dates, value, top, left, height, width));
     return m_madeUpElements.back().get();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class ConversionContext;
 class Page;
 
 // One transaction table of a statement: the header row whose captions name the columns, the rows
@@ -16,9 +17,13 @@ class Page;
 // Header captions are page elements (the page owns them) or made up by the table; rows and
 // made-up elements (captions of a made-up header, empty cells, inherited dates) belong to the
 // table and live as long as it does.
+//
+// A table is read for one conversion, whose context it is given: its rows follow the bank and
+// kind of statement of the run and take the conversion's default year, and it traces there.
 class CompleteTable {
 public:
-    CompleteTable() = default;
+    explicit CompleteTable(ConversionContext& context) : m_context(context) {}
+    ConversionContext& context() const { return m_context; }
     CompleteTable(const CompleteTable&) = delete;
     CompleteTable& operator=(const CompleteTable&) = delete;
 
@@ -98,6 +103,7 @@ public:
     bool hasPositives = false;
 
 private:
+    ConversionContext& m_context;
     std::vector<std::unique_ptr<TextElement>> m_madeUpElements;
     std::vector<std::unique_ptr<Line>> m_rows;
 };

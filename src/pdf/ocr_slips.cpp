@@ -11,26 +11,29 @@
 namespace {
 
 // A repaired date must read, and read inside the period.
-bool readsInPeriod(const QString& date, const StatementPeriod& period) {
+bool readsInPeriod(DateState& dates, const QString& date, const StatementPeriod& period) {
     double day = 0;
     const int year = DayNumber::toDate(period.to).year();
-    return DateHelper::convertDate(date, day, year) && day > 0 && period.holds(period.place(day));
+    return DateHelper::convertDate(dates, date, day, year) && day > 0 &&
+           period.holds(period.place(day));
 }
 
 // "07107": day and month with the slash between them read as a 1.
-std::optional<QString> slashReadAsOne(const QString& text, const StatementPeriod& period) {
+std::optional<QString> slashReadAsOne(DateState& dates, const QString& text,
+                                      const StatementPeriod& period) {
     static const QRegularExpression form(QStringLiteral(R"(^(\d{2})1(\d{2})$)"));
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return std::nullopt;
     const QString date = m.captured(1) + u'/' + m.captured(2);
-    if (!readsInPeriod(date, period))
+    if (!readsInPeriod(dates, date, period))
         return std::nullopt;
     return date;
 }
 
 // "21 /07", "07/ 15": blanks around a date's separator.
-std::optional<QString> blanksAroundSeparator(const QString& text, const StatementPeriod& period) {
+std::optional<QString> blanksAroundSeparator(DateState& dates, const QString& text,
+                                             const StatementPeriod& period) {
     static const QRegularExpression form(
         QStringLiteral(R"(^(\d{1,2})\s*([/.\-])\s*(\d{1,2})(?:\s*\2\s*(\d{2,4}))?$)"));
     const QRegularExpressionMatch m = form.match(text);
@@ -39,7 +42,7 @@ std::optional<QString> blanksAroundSeparator(const QString& text, const Statemen
     QString date = m.captured(1) + m.captured(2) + m.captured(3);
     if (m.capturedLength(4) > 0)
         date += m.captured(2) + m.captured(4);
-    if (!readsInPeriod(date, period))
+    if (!readsInPeriod(dates, date, period))
         return std::nullopt;
     return date;
 }
@@ -61,13 +64,14 @@ std::optional<QString> lettersInAmount(const QString& text) {
 
 } // namespace
 
-std::optional<QString> OcrSlips::repaired(const QString& text, const StatementPeriod& period,
-                                          bool startsRow) {
+std::optional<QString> OcrSlips::repaired(DateState& dates, const QString& text,
+                                          const StatementPeriod& period, bool startsRow) {
     const QString s = text.trimmed();
     if (period.known()) {
-        if (std::optional<QString> date = startsRow ? slashReadAsOne(s, period) : std::nullopt)
+        if (std::optional<QString> date =
+                startsRow ? slashReadAsOne(dates, s, period) : std::nullopt)
             return date;
-        if (std::optional<QString> date = blanksAroundSeparator(s, period))
+        if (std::optional<QString> date = blanksAroundSeparator(dates, s, period))
             return date;
     }
     return lettersInAmount(s);

@@ -43,11 +43,11 @@ void insertAfter(Page& page, int index, std::unique_ptr<TextElement> element) {
 }
 
 // Two neighbouring words stay one when together they read as a date or an amount.
-void joinDateAndAmountWords(QStringList& words) {
+void joinDateAndAmountWords(DateState& dates, QStringList& words) {
     qsizetype i = 0;
     while (i < words.size() - 1) {
         const QString joined = words[i] + u' ' + words[i + 1];
-        if (TextElement::checkIfDate(joined) || TextElement::checkIfAmount(joined)) {
+        if (TextElement::checkIfDate(dates, joined) || TextElement::checkIfAmount(joined)) {
             words[i] = joined;
             words.removeAt(i + 1);
         } else {
@@ -156,14 +156,15 @@ void Page::breakIt(TextElement* t, int tIndex, Page& page) {
     if (t->value().isEmpty() || !validIndex(tIndex, page))
         return;
     QStringList words = splitWords(t->value());
-    joinDateAndAmountWords(words);
+    joinDateAndAmountWords(t->dates(), words);
 
     const int fullWidth = t->width;
     const int fullLength = int(t->value().size());
     for (qsizetype k = words.size() - 1; k >= 1; --k) {
         const int w = fullWidth * int(words[k].size()) / fullLength;
         insertAfter(page, tIndex,
-                    std::make_unique<TextElement>(words[k], t->top, t->right() - w, t->height, w));
+                    std::make_unique<TextElement>(t->dates(), words[k], t->top, t->right() - w,
+                                                  t->height, w));
         t->width -= w;
     }
     if (!words.isEmpty()) {
@@ -185,7 +186,8 @@ void Page::breakHeader(TextElement* t, int tIndex, Page& page) {
         const int wordLength = int(words[k].size());
         const int w = fullWidth * wordLength / fullLength;
         insertAfter(page, tIndex,
-                    std::make_unique<TextElement>(words[k], t->top, t->right() - w, t->height, w));
+                    std::make_unique<TextElement>(t->dates(), words[k], t->top, t->right() - w,
+                                                  t->height, w));
         // Measured from the unsplit text each time, not from the previous step.
         t->width = (fullLength - wordLength - 1) * fullWidth / fullLength;
     }

@@ -1,5 +1,6 @@
 #include "pdf_extractor.h"
 
+#include "conversion_context.h"
 #include "diagnostic_trace.h"
 #include "post_parse.h"
 
@@ -23,9 +24,10 @@ QString traceLine(const QString& prefix, int pageNumber, const TextElement& e) {
 
 PDFExtractor::PDFExtractor(int pdfLibrary) : m_engine(PDFEngine::create(pdfLibrary)) {}
 
-std::vector<std::unique_ptr<Page>> PDFExtractor::toPages(const std::vector<RawPage>& rawPages,
+std::vector<std::unique_ptr<Page>> PDFExtractor::toPages(ConversionContext& context,
+                                                         const std::vector<RawPage>& rawPages,
                                                          const QString& tracePrefix) {
-    const bool tracing = DiagnosticTrace::isActive();
+    const bool tracing = DiagnosticTrace::isActive(context.trace);
     std::vector<std::unique_ptr<Page>> pages;
     pages.reserve(rawPages.size());
     for (const RawPage& raw : rawPages) {
@@ -36,11 +38,11 @@ std::vector<std::unique_ptr<Page>> PDFExtractor::toPages(const std::vector<RawPa
         page->fileName = raw.fileName;
         page->chars.reserve(raw.chars.size());
         for (const RawPiece& piece : raw.chars) {
-            auto element = std::make_unique<TextElement>(piece.text, piece.top, piece.left,
-                                                         piece.height, piece.width);
+            auto element = std::make_unique<TextElement>(context.dates, piece.text, piece.top,
+                                                         piece.left, piece.height, piece.width);
             element->originalRect = piece.originalRect;
             if (tracing)
-                DiagnosticTrace::write(traceLine(tracePrefix, raw.number, *element));
+                DiagnosticTrace::write(context.trace, traceLine(tracePrefix, raw.number, *element));
             page->chars.push_back(std::move(element));
         }
         pages.push_back(std::move(page));
@@ -49,11 +51,12 @@ std::vector<std::unique_ptr<Page>> PDFExtractor::toPages(const std::vector<RawPa
 }
 
 std::vector<std::unique_ptr<Page>>
-PDFExtractor::process(const QString& fileName, const PasswordCallback& askPassword) const {
-    DiagnosticTrace::write(QStringLiteral("parse"));
-    std::vector<std::unique_ptr<Page>> pages =
-        toPages(m_engine->parse(fileName, askPassword), m_engine->tracePrefix());
-    DiagnosticTrace::write(QStringLiteral("post parse"));
-    postParse(pages);
+PDFExtractor::process(ConversionContext& context, const QString& fileName,
+                      const PasswordCallback& askPassword) const {
+    DiagnosticTrace::write(context.trace, QStringLiteral("parse"));
+    std::vector<std::unique_ptr<Page>> pages = toPages(
+        context, m_engine->parse(context.trace, fileName, askPassword), m_engine->tracePrefix());
+    DiagnosticTrace::write(context.trace, QStringLiteral("post parse"));
+    postParse(context.trace, pages);
     return pages;
 }

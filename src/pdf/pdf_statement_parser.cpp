@@ -3,7 +3,8 @@
 #include "parsed_transaction.h"
 #include "pdf_extractor.h"
 
-PDFStatementParser::PDFStatementParser(int pdfLibrary) : m_pdfLibrary(pdfLibrary) {}
+PDFStatementParser::PDFStatementParser(ConversionContext& context, int pdfLibrary)
+    : m_context(context), m_pdfLibrary(pdfLibrary) {}
 
 PDFStatementParser::~PDFStatementParser() = default;
 
@@ -11,7 +12,7 @@ bool PDFStatementParser::parse(const QString& fileName, QList<ParsedTransaction*
                                const PasswordCallback& askPassword,
                                const ProgressCallback& progress) {
     std::vector<std::unique_ptr<Page>> pages =
-        PDFExtractor(m_pdfLibrary).process(fileName, askPassword);
+        PDFExtractor(m_pdfLibrary).process(m_context, fileName, askPassword);
     if (progress)
         progress(1, QStringLiteral("extract"));
     run(pages, transactions);

@@ -16,11 +16,16 @@
 #include <utility>
 #include <vector>
 
+class ConversionContext;
 class ParsedTransaction;
 
 // Reads a PDF bank or credit-card statement into transactions: the chosen engine's text
 // elements are walked once, page by page; section titles start tables, headers name their
 // columns, rows are collected under them, and the tables are finally turned into transactions.
+//
+// The reader works for one conversion, whose context it is given: the run state it settles (the
+// bank, the kind of statement), the dates it learns, the accounts its transactions join and the
+// trace it writes. The rules get the parser, or the part of the context they need.
 //
 // The reader is a long list of small rules; each group lives in its own file:
 //   statement_run.cpp      the walk, page clean-up, joins, row dispatch, flushTable
@@ -37,9 +42,11 @@ public:
     using ProgressCallback = std::function<void(int stage, const QString& text)>;
 
     // `pdfLibrary` is an index of PDFEngine::libraryNames().
-    explicit PDFStatementParser(int pdfLibrary = 0);
+    explicit PDFStatementParser(ConversionContext& context, int pdfLibrary = 0);
     // The engine choice the pages are read with.
     int engineIndex() const { return m_pdfLibrary; }
+    // The conversion the statement is read for.
+    ConversionContext& context() const { return m_context; }
     ~PDFStatementParser();
     PDFStatementParser(const PDFStatementParser&) = delete;
     PDFStatementParser& operator=(const PDFStatementParser&) = delete;
@@ -82,7 +89,9 @@ public:
 
     // ---- Bank and statement type (bank_detection.cpp) ----
 
-    static int determineBank(const QString& s, int currentOption);
+    // The bank the text names, from the code known so far; a known bank is noted in `trace`.
+    static int determineBank(const DiagnosticTrace::Sink& trace, const QString& s,
+                             int currentOption);
     static int determineType(const QString& s, int currentType);
     // The part of a statement's path that may name its bank: the file's own name, without its
     // folders and extension. Folders are where the user keeps files, not statement content.
@@ -157,5 +166,6 @@ public:
     bool stopPage = false;
 
 private:
+    ConversionContext& m_context;
     int m_pdfLibrary = 0;
 };

@@ -64,8 +64,8 @@ void normalizePieceText(TextElement& piece) {
 
 // A word starts from a piece and keeps the piece's visual line.
 TextElement* startWord(Page& page, const TextElement& piece) {
-    page.texts.push_back(std::make_unique<TextElement>(piece.value(), piece.top, piece.left,
-                                                       piece.height, piece.width));
+    page.texts.push_back(std::make_unique<TextElement>(piece.dates(), piece.value(), piece.top,
+                                                       piece.left, piece.height, piece.width));
     page.texts.back()->lineNumber = piece.lineNumber;
     return page.texts.back().get();
 }
@@ -127,8 +127,8 @@ void joinWords(Page& page, Line& line) {
     }
 }
 
-void postParsePage(Page& page) {
-    DiagnosticTrace::write(QStringLiteral("final page:") + QString::number(page.number));
+void postParsePage(const DiagnosticTrace::Sink& trace, Page& page) {
+    DiagnosticTrace::write(trace, QStringLiteral("final page:") + QString::number(page.number));
     sortElements(page.chars, textElementCharComparer);
     groupIntoLines(page);
     for (const std::unique_ptr<Line>& line : page.lines)
@@ -137,7 +137,7 @@ void postParsePage(Page& page) {
 
 } // namespace
 
-void postParse(std::vector<std::unique_ptr<Page>>& pages) {
+void postParse(const DiagnosticTrace::Sink& trace, std::vector<std::unique_ptr<Page>>& pages) {
     for (const std::unique_ptr<Page>& page : pages)
-        postParsePage(*page);
+        postParsePage(trace, *page);
 }

@@ -1,6 +1,5 @@
 #include "pdf_statement_parser.h"
 
-#include "diagnostic_trace.h"
 #include "match_helper.h"
 #include "parser_commons.h"
 #include "statement_rules.h"
@@ -50,11 +49,6 @@ bool hasNoRatesOrTransit(const QString& s) {
     return !contains(s, QStringLiteral(R"("RATES","TRANSIT")"));
 }
 
-bool headerMatchSure(const TextElement* t, const TextElement* tnext, const QString& lastHeader) {
-    return PDFStatementParser::headerMatchSure(t, tnext, StatementRun::state().bankCode,
-                                               lastHeader);
-}
-
 // The element at index i of the walk and its neighbours.
 struct TitleStep {
     PDFStatementParser& parser;
@@ -71,6 +65,12 @@ struct TitleStep {
     TextElement* afterNext() const { return at(i + 2); }
     TextElement* previous() const { return at(i - 1); }
     CompleteTable& table() const { return *parser.currentTable; }
+    ConversionContext& context() const { return parser.context(); }
+    StatementRunState& run() const { return parser.context().run; }
+    bool headerMatchSure(const TextElement* t, const TextElement* tnext,
+                         const QString& lastHeader) const {
+        return PDFStatementParser::headerMatchSure(t, tnext, run().bankCode, lastHeader);
+    }
     // Nothing on the title's row after it: no next element, a text next, or the next one lower.
     bool below() const {
         const TextElement* l = next();
@@ -79,8 +79,8 @@ struct TitleStep {
     int endsStep() const { return i + 1; }
 };
 
-void trace(const char* what, const QString& title) {
-    DiagnosticTrace::write(QString::fromLatin1(what) + u' ' + title);
+void traceTitle(const TitleStep& step, const char* what, const QString& title) {
+    trace(step.context(), QString::fromLatin1(what) + u' ' + title);
 }
 
 bool startsSectionOf(const TextElement* e, const QString& firstList, const QString& secondList) {
@@ -96,13 +96,13 @@ void joinGluedTotalTitle(const TitleStep& step) {
     if (!f.isText() || !l || !l->isText() || l->top != f.top)
         return;
     const QString headerText = step.table().headerText;
-    if (headerMatchSure(&f, l, headerText) || headerMatchSure(l, nullptr, headerText))
+    if (step.headerMatchSure(&f, l, headerText) || step.headerMatchSure(l, nullptr, headerText))
         return;
     QString s = f.value() + l->value();
     if (s.size() >= kMaxTitleLength)
         return;
     const TextElement* n = step.afterNext();
-    if (n && n->isText() && n->top == f.top && !headerMatchSure(n, nullptr, headerText) &&
+    if (n && n->isText() && n->top == f.top && !step.headerMatchSure(n, nullptr, headerText) &&
         s.size() + n->value().size() < kMaxTitleLength)
         s += n->value();
     if (!contains(s, totalTitles()) ||
@@ -146,13 +146,14 @@ void rejoinBrokenSummaryTitle(const TitleStep& step) {
 void flushAtSecondHeader(const TitleStep& step) {
     const CompleteTable& table = step.table();
     const TextElement* l = step.next();
-    if (!table.headerFound() || bankIs({3}) || !l)
+    if (!table.headerFound() || bankIs(step.run(), {3}) || !l)
         return;
     const QString headerText = table.headerText;
-    if (!headerMatchSure(&step.f(), l, headerText) || !headerMatchSure(l, nullptr, headerText))
+    if (!step.headerMatchSure(&step.f(), l, headerText) ||
+        !step.headerMatchSure(l, nullptr, headerText))
         return;
     step.parser.flushTable(false, headerText, false);
-    DiagnosticTrace::write(QStringLiteral("non td new header found flush"));
+    trace(step.context(), QStringLiteral("non td new header found flush"));
 }
 
 bool onSameRow(const TextElement& a, const TextElement* b) {
@@ -176,8 +177,9 @@ bool standsBesideAnotherTitle(const TitleStep& step) {
 bool mayBeSectionTitle(const TitleStep& step) {
     const TextElement& f = step.f();
     const int headerRight = step.table().header.right;
-    return f.isText() && (headerRight == 0 || headerRight >= f.left) && !bankIs({3, 15}) &&
-           Page::textOnlyOnLine(&step.f(), step.i, step.page) && !standsBesideAnotherTitle(step);
+    return f.isText() && (headerRight == 0 || headerRight >= f.left) &&
+           !bankIs(step.run(), {3, 15}) && Page::textOnlyOnLine(&step.f(), step.i, step.page) &&
+           !standsBesideAnotherTitle(step);
 }
 
 // ---- The title rules, in order. Each returns where the walk goes on when it ends the step ----
@@ -185,11 +187,11 @@ bool mayBeSectionTitle(const TitleStep& step) {
 using TitleRule = std::optional<int> (*)(const TitleStep&);
 
 std::optional<int> endTableAtTotal(const TitleStep& step) {
-    if (!contains(step.text(), totalTitles()) || bankIs({6, 10}) || !step.below())
+    if (!contains(step.text(), totalTitles()) || bankIs(step.run(), {6, 10}) || !step.below())
         return std::nullopt;
     const QString title = step.text();
     step.parser.flushTable(false, title, false);
-    trace("totals", title);
+    traceTitle(step, "totals", title);
     return step.endsStep();
 }
 
@@ -200,7 +202,7 @@ std::optional<int> stopTableAtStopPhrase(const TitleStep& step) {
         return std::nullopt;
     const QString title = s;
     step.parser.flushTable(false, title, false);
-    trace("tablestop", title);
+    traceTitle(step, "tablestop", title);
     return step.endsStep();
 }
 
@@ -215,9 +217,9 @@ std::optional<int> flushAfterWideGap(const TitleStep& step) {
     const TextElement& f = step.f();
     if (elementHeight * 2 >= f.top - row.bottom)
         return std::nullopt;
-    DiagnosticTrace::write(QStringLiteral("flush:") + f.value() + u':' + QString::number(f.top) +
-                           u';' + QString::number(row.bottom) + u';' +
-                           QString::number(elementHeight));
+    trace(step.context(), QStringLiteral("flush:") + f.value() + u':' + QString::number(f.top) +
+                              u';' + QString::number(row.bottom) + u';' +
+                              QString::number(elementHeight));
     step.parser.flushTable(true, QString(), false);
     return std::nullopt;
 }
@@ -232,13 +234,14 @@ std::optional<int> startSummarySection(const TitleStep& step) {
     table.debits = true;
     table.credits = true;
     step.parser.lastGoodTable = nullptr;
-    trace("non transactions", title);
+    traceTitle(step, "non transactions", title);
     return step.endsStep();
 }
 
 std::optional<int> startStatementInformation(const TitleStep& step) {
     const QString& s = step.text();
-    if (!startsWith(s, statementInformationTitles()) || bankIs({22}) || !hasNoRatesOrTransit(s))
+    if (!startsWith(s, statementInformationTitles()) || bankIs(step.run(), {22}) ||
+        !hasNoRatesOrTransit(s))
         return std::nullopt;
     step.parser.flushTable(false, step.table().headerText, false);
     CompleteTable& table = step.table();
@@ -264,7 +267,7 @@ std::optional<int> startActivitySection(const TitleStep& step) {
         return std::nullopt;
     step.parser.flushTable(startsWith(title, QStringLiteral(R"("STATEMENT")")), title, false);
     clearSectionFlags(step.table());
-    trace("transactions", title);
+    traceTitle(step, "transactions", title);
     return step.endsStep();
 }
 
@@ -274,17 +277,17 @@ std::optional<int> startTransferSection(const TitleStep& step) {
         !step.below() || !hasNoRatesOrTransit(title))
         return std::nullopt;
     const bool debitsBefore = step.table().debits;
-    step.parser.flushTable(StatementRun::state().keepHeader, title, false);
+    step.parser.flushTable(step.run().keepHeader, title, false);
     CompleteTable& table = step.table();
     clearSectionFlags(table);
     // This bank's transfers continue the money direction of the section before them.
-    if (bankIs({16})) {
+    if (bankIs(step.run(), {16})) {
         if (debitsBefore)
             table.debits = true;
         else
             table.credits = true;
     }
-    trace("transfers", title);
+    traceTitle(step, "transfers", title);
     return step.endsStep();
 }
 
@@ -294,19 +297,19 @@ std::optional<int> startMoneyOutSection(const TitleStep& step) {
     const bool isTitle =
         startsWith(PDFStatementParser::sectionCleanUp(title), debitSectionTitles()) ||
         (startsWith(title, QStringLiteral(R"("PAYMENTS")")) &&
-         StatementRun::state().statementType != StatementRun::kCreditCard);
-    if (!isTitle || bankIs({3, 5, 10}) || hasDigit(title) ||
+         step.run().statementType != StatementRun::kCreditCard);
+    if (!isTitle || bankIs(step.run(), {3, 5, 10}) || hasDigit(title) ||
         (l && !l->isText() && step.f().top >= l->top) || !hasNoRatesOrTransit(title))
         return std::nullopt;
     const TextElement* n = step.afterNext();
-    const bool freshHeader =
-        (l && n && headerMatchSure(l, n, QString())) || bankIs({6, 10, 13, 17, 19, 23});
-    step.parser.flushTable(freshHeader ? false : StatementRun::state().keepHeader, title, false);
+    const bool freshHeader = (l && n && step.headerMatchSure(l, n, QString())) ||
+                             bankIs(step.run(), {6, 10, 13, 17, 19, 23});
+    step.parser.flushTable(freshHeader ? false : step.run().keepHeader, title, false);
     CompleteTable& table = step.table();
     clearSectionFlags(table);
     table.debits = true;
     step.parser.checkBalanceTable();
-    trace("withdrawals", title);
+    traceTitle(step, "withdrawals", title);
     return step.endsStep();
 }
 
@@ -316,7 +319,7 @@ std::optional<int> hardBrake(const TitleStep& step) {
         return std::nullopt;
     step.parser.flushTable(false, title, false);
     clearSectionFlags(step.table());
-    trace("hard brake", title);
+    traceTitle(step, "hard brake", title);
     return step.endsStep();
 }
 
@@ -334,7 +337,7 @@ int completeCheckTitle(const TitleStep& step) {
             page.removeText(j);
             continue;
         }
-        if (e.top > f.bottom() || (e.top > f.top && headerMatchSure(&e, nullptr, QString())))
+        if (e.top > f.bottom() || (e.top > f.top && step.headerMatchSure(&e, nullptr, QString())))
             return j;
         ++j;
     }
@@ -358,13 +361,13 @@ std::optional<int> startCheckSection(const TitleStep& step) {
     if (!isCheckTitle(step))
         return std::nullopt;
     const QString title = step.text();
-    StatementRunState& run = StatementRun::state();
-    if (bankIs({2, 6, 10, 13, 17, 19, 21, 23})) {
+    StatementRunState& run = step.run();
+    if (bankIs(run, {2, 6, 10, 13, 17, 19, 21, 23})) {
         step.parser.flushTable(false, title, false);
     } else {
         // A check section with its own header row means sections bring their own headers.
         const TextElement* l = step.next();
-        if (l && headerMatchSure(l, step.afterNext(), title))
+        if (l && step.headerMatchSure(l, step.afterNext(), title))
             run.keepHeader = false;
         step.parser.flushTable(run.keepHeader, title, false);
     }
@@ -373,7 +376,7 @@ std::optional<int> startCheckSection(const TitleStep& step) {
     table.debits = true;
     table.checks = true;
     step.parser.checkBalanceTable();
-    trace("checks", title);
+    traceTitle(step, "checks", title);
     return completeCheckTitle(step);
 }
 
@@ -382,16 +385,16 @@ std::optional<int> startMoneyInSection(const TitleStep& step) {
     const bool isTitle =
         startsWith(PDFStatementParser::sectionCleanUp(title), creditSectionTitles()) ||
         (startsWith(title, QStringLiteral(R"("PAYMENTS")")) &&
-         StatementRun::state().statementType == StatementRun::kCreditCard);
+         step.run().statementType == StatementRun::kCreditCard);
     if (!isTitle || contains(title, debitSectionTitles()) || !hasNoRatesOrTransit(title) ||
-        bankIs({5, 10}) || hasDigit(title) || !step.below())
+        bankIs(step.run(), {5, 10}) || hasDigit(title) || !step.below())
         return std::nullopt;
-    const bool freshHeader = bankIs({2, 6, 13, 17, 19, 23});
-    step.parser.flushTable(freshHeader ? false : StatementRun::state().keepHeader, title, false);
+    const bool freshHeader = bankIs(step.run(), {2, 6, 13, 17, 19, 23});
+    step.parser.flushTable(freshHeader ? false : step.run().keepHeader, title, false);
     CompleteTable& table = step.table();
     clearSectionFlags(table);
     table.credits = true;
-    trace("deposits", title);
+    traceTitle(step, "deposits", title);
     return step.endsStep();
 }
 
@@ -399,7 +402,7 @@ std::optional<int> skipCheckImagePage(const TitleStep& step) {
     if (!startsWith(step.text(), checkImagesTitle()))
         return std::nullopt;
     step.parser.stopPage = true;
-    DiagnosticTrace::write(QStringLiteral("IMAGES FOR CHECKS - SKIPPING PAGE"));
+    trace(step.context(), QStringLiteral("IMAGES FOR CHECKS - SKIPPING PAGE"));
     return step.endsStep();
 }
 

@@ -2,10 +2,10 @@
 
 #include "account_registry.h"
 #include "amount_helper.h"
+#include "conversion_context.h"
 #include "date_helper.h"
 #include "date_pattern.h"
 #include "day_number.h"
-#include "diagnostic_trace.h"
 #include "match_helper.h"
 #include "parsed_account.h"
 #include "parsed_transaction.h"
@@ -82,12 +82,12 @@ const QString& summarySectionExceptions() {
     return list;
 }
 
-bool isCreditCardStatement() {
-    return StatementRun::state().statementType == StatementRun::kCreditCard;
+bool isCreditCardStatement(const StatementRunState& run) {
+    return run.statementType == StatementRun::kCreditCard;
 }
 
-bool isBankAccountStatement() {
-    return StatementRun::state().statementType == StatementRun::kBankAccount;
+bool isBankAccountStatement(const StatementRunState& run) {
+    return run.statementType == StatementRun::kBankAccount;
 }
 
 QString formatAmount(double value) {
@@ -107,12 +107,13 @@ using PendingTransaction = std::unique_ptr<ParsedTransaction, DestroyTransaction
 
 // A table's rows go to the account of its number; without one, to the default account.
 PendingTransaction newTransaction(const CompleteTable& table) {
+    AccountRegistry& accounts = table.context().accounts;
     if (table.accountNumber.isEmpty())
         return PendingTransaction(ParsedTransaction::create(
-            ParsedAccount::getAccountLabel(QString(), QString(), QString()), QString()));
-    ParsedAccount* account = AccountRegistry::findByLabel(table.accountNumber);
+            accounts, ParsedAccount::getAccountLabel(QString(), QString(), QString()), QString()));
+    ParsedAccount* account = accounts.findByLabel(table.accountNumber);
     if (!account) {
-        account = ParsedAccount::create(QString());
+        account = ParsedAccount::create(accounts, QString());
         account->setAccountID(table.accountNumber);
     }
     return PendingTransaction(ParsedTransaction::create(account));
@@ -338,10 +339,10 @@ const TextElement* cellAt(const CompleteTable& table, const Line& row, int index
 }
 
 void applyBankSignRules(CompleteTable& table) {
-    const int bank = StatementRun::state().bankCode;
-    if (bank == 20 && isBankAccountStatement())
+    const StatementRunState& run = table.context().run;
+    if (run.bankCode == 20 && isBankAccountStatement(run))
         table.reversed = true;
-    if (bank == 26 && isCreditCardStatement())
+    if (run.bankCode == 26 && isCreditCardStatement(run))
         table.credits = false;
 }
 
@@ -367,7 +368,7 @@ void surveySigns(CompleteTable& table, const ColumnSet& columns) {
 
 // Card statements print charges as positive numbers.
 void reverseCreditCardTable(CompleteTable& table) {
-    if (isCreditCardStatement())
+    if (isCreditCardStatement(table.context().run))
         table.reversed = true;
 }
 
@@ -397,9 +398,10 @@ bool hasCreditMarker(const QString& text) {
 // The sign an amount-column cell gets from the statement type and the table's section.
 double signedAmount(const CompleteTable& table, const QString& text) {
     const double x = AmountHelper::strToAmount(text);
-    if (isCreditCardStatement() && table.debits)
+    const bool creditCard = isCreditCardStatement(table.context().run);
+    if (creditCard && table.debits)
         return hasCreditMarker(text) ? std::fabs(x) : -std::fabs(x);
-    if (isCreditCardStatement() && table.credits)
+    if (creditCard && table.credits)
         return std::fabs(x);
     if (table.reversed)
         return -x;
@@ -417,24 +419,26 @@ struct RowDates {
     StatementPeriod period;
 };
 
-bool printedWithYear(const QString& text) {
+bool printedWithYear(DateState& dates, const QString& text) {
     double date = 0;
-    return DateHelper::convertDate(text, date, -1);
+    return DateHelper::convertDate(dates, text, date, -1);
 }
 
 // A date printed without a year takes the year that puts it inside the statement period.
-double placedDate(const TextElement& cell, double date, const StatementPeriod& period) {
-    if (date <= 0 || !period.known() || printedWithYear(cell.value()))
+double placedDate(ConversionContext& context, const TextElement& cell, double date,
+                  const StatementPeriod& period) {
+    if (date <= 0 || !period.known() || printedWithYear(context.dates, cell.value()))
         return date;
     const double placed = period.place(date);
-    if (DiagnosticTrace::isActive() && !period.holds(placed))
-        trace(QStringLiteral("date outside the statement period:") + cell.value());
+    if (tracing(context) && !period.holds(placed))
+        trace(context, QStringLiteral("date outside the statement period:") + cell.value());
     return placed;
 }
 
-void readDate(const TextElement& cell, RowReading& row, RowDates& dates) {
+void readDate(ConversionContext& context, const TextElement& cell, RowReading& row,
+              RowDates& dates) {
     ParsedTransaction& t = *row.transaction;
-    const double date = placedDate(cell, cell.dateValue(), dates.period);
+    const double date = placedDate(context, cell, cell.dateValue(), dates.period);
     if (date <= 0 && t.date() == 0) {
         t.setDate(dates.previous);
         row.dateBorrowed = true;
@@ -443,31 +447,34 @@ void readDate(const TextElement& cell, RowReading& row, RowDates& dates) {
         dates.previous = date;
         row.dateBorrowed = cell.isArtificial();
     }
-    if (DiagnosticTrace::isActive())
-        trace(QStringLiteral("Date:") + cell.value() + QStringLiteral("::") +
-              formatDatePattern(DayNumber::toDate(t.date()), QStringLiteral("YYYY/MMM/DD")));
+    if (tracing(context))
+        trace(context,
+              QStringLiteral("Date:") + cell.value() + QStringLiteral("::") +
+                  formatDatePattern(DayNumber::toDate(t.date()), QStringLiteral("YYYY/MMM/DD")));
 }
 
-void readAmountOut(const TextElement& cell, ParsedTransaction& t) {
+void readAmountOut(const ConversionContext& context, const TextElement& cell,
+                   ParsedTransaction& t) {
     t.setAmountOut(std::fabs(AmountHelper::strToAmount(cell.value())));
-    if (DiagnosticTrace::isActive())
-        trace(QStringLiteral("Amount Out:") + cell.value() + QStringLiteral("::") +
-              formatAmount(t.amountOut()));
+    if (tracing(context))
+        trace(context, QStringLiteral("Amount Out:") + cell.value() + QStringLiteral("::") +
+                           formatAmount(t.amountOut()));
 }
 
-void readAmountIn(const TextElement& cell, ParsedTransaction& t) {
+void readAmountIn(const ConversionContext& context, const TextElement& cell, ParsedTransaction& t) {
     t.setAmountIn(std::fabs(AmountHelper::strToAmount(cell.value())));
-    if (DiagnosticTrace::isActive())
-        trace(QStringLiteral("Amount In:") + cell.value() + QStringLiteral("::") +
-              formatAmount(t.amountIn()));
+    if (tracing(context))
+        trace(context, QStringLiteral("Amount In:") + cell.value() + QStringLiteral("::") +
+                           formatAmount(t.amountIn()));
 }
 
-void readAmount(const CompleteTable& table, const TextElement& cell, ParsedTransaction& t) {
+void readAmount(const ConversionContext& context, const CompleteTable& table,
+                const TextElement& cell, ParsedTransaction& t) {
     const double amount = signedAmount(table, cell.value());
     t.setAmount(amount);
-    if (DiagnosticTrace::isActive())
-        trace(QStringLiteral("Amount:") + cell.value() + QStringLiteral("::") +
-              formatAmount(amount));
+    if (tracing(context))
+        trace(context, QStringLiteral("Amount:") + cell.value() + QStringLiteral("::") +
+                           formatAmount(amount));
 }
 
 void appendToMemo(ParsedTransaction& t, const QString& text) {
@@ -475,7 +482,7 @@ void appendToMemo(ParsedTransaction& t, const QString& text) {
 }
 
 // A check cell may carry the payee after a "^" (or a "*" after the "^"): "1234^ RENT".
-void readCheck(const TextElement& cell, ParsedTransaction& t) {
+void readCheck(const ConversionContext& context, const TextElement& cell, ParsedTransaction& t) {
     const QString& text = cell.value();
     qsizetype split = text.indexOf(u'^');
     const qsizetype star = text.indexOf(u'*');
@@ -487,8 +494,9 @@ void readCheck(const TextElement& cell, ParsedTransaction& t) {
         appendToMemo(t, text.mid(split + 1).trimmed());
         t.setCheckNum(ParserCommons::cleanCheckNumber(text.left(split)));
     }
-    if (DiagnosticTrace::isActive())
-        trace(QStringLiteral("=Check:") + t.checkNum() + QStringLiteral("-Memo:") + t.rawMemo());
+    if (tracing(context))
+        trace(context,
+              QStringLiteral("=Check:") + t.checkNum() + QStringLiteral("-Memo:") + t.rawMemo());
 }
 
 void findCheckNumberInMemo(ParsedTransaction& t) {
@@ -496,21 +504,23 @@ void findCheckNumberInMemo(ParsedTransaction& t) {
         t.setCheckNum(ParserCommons::findCheckNumber(t.rawMemo()));
 }
 
-void readDescription(const TextElement& cell, ParsedTransaction& t) {
-    appendToMemo(t, ParserCommons::stripPaymentPhrases(cell.value()));
+void readDescription(ConversionContext& context, const TextElement& cell, ParsedTransaction& t) {
+    appendToMemo(t, ParserCommons::stripPaymentPhrases(context.dates, cell.value()));
     findCheckNumberInMemo(t);
-    if (DiagnosticTrace::isActive())
-        trace(QStringLiteral("=Memo:") + t.rawMemo() + QStringLiteral("-Check:") + t.checkNum());
+    if (tracing(context))
+        trace(context,
+              QStringLiteral("=Memo:") + t.rawMemo() + QStringLiteral("-Check:") + t.checkNum());
 }
 
-void readReference(const TextElement& cell, ParsedTransaction& t) {
+void readReference(const ConversionContext& context, const TextElement& cell,
+                   ParsedTransaction& t) {
     t.setReference2(cell.value());
     findCheckNumberInMemo(t);
-    if (DiagnosticTrace::isActive())
-        trace(QStringLiteral("Reference/Check:") + t.reference2() + u'/' + t.checkNum());
+    if (tracing(context))
+        trace(context, QStringLiteral("Reference/Check:") + t.reference2() + u'/' + t.checkNum());
 }
 
-void readType(const TextElement& cell, ParsedTransaction& t) {
+void readType(const ConversionContext& context, const TextElement& cell, ParsedTransaction& t) {
     const QString& text = cell.value();
     if (text.isEmpty())
         return;
@@ -519,8 +529,8 @@ void readType(const TextElement& cell, ParsedTransaction& t) {
     else if (equals(text, creditTypeWords()))
         t.setTransactionType(2);
     t.setTransType(text);
-    if (DiagnosticTrace::isActive())
-        trace(QStringLiteral("Memo1:") + text);
+    if (tracing(context))
+        trace(context, QStringLiteral("Memo1:") + text);
 }
 
 void readBalance(const CompleteTable& table, const TextElement& cell, ParsedTransaction& t) {
@@ -539,30 +549,31 @@ void keepBox(const TextElement& cell, ParsedTransaction& t, SourceBox::Part part
 void readCell(const CompleteTable& table, const ColumnSet& columns, int j, const TextElement& cell,
               RowReading& row, RowDates& dates) {
     using Part = SourceBox::Part;
+    ConversionContext& context = table.context();
     ParsedTransaction& t = *row.transaction;
     if (j == columns[Role::Date]) {
-        readDate(cell, row, dates);
+        readDate(context, cell, row, dates);
         keepBox(cell, t, Part::Date);
     } else if (j == columns[Role::Debit] && cell.isAmount()) {
-        readAmountOut(cell, t);
+        readAmountOut(context, cell, t);
         keepBox(cell, t, Part::Amount);
     } else if (j == columns[Role::Credit] && cell.isAmount()) {
-        readAmountIn(cell, t);
+        readAmountIn(context, cell, t);
         keepBox(cell, t, Part::Amount);
     } else if (j == columns[Role::Amount] && cell.isAmount()) {
-        readAmount(table, cell, t);
+        readAmount(context, table, cell, t);
         keepBox(cell, t, Part::Amount);
     } else if (j == columns[Role::Check]) {
-        readCheck(cell, t);
+        readCheck(context, cell, t);
         keepBox(cell, t, Part::Description);
     } else if (j == columns[Role::Description]) {
-        readDescription(cell, t);
+        readDescription(context, cell, t);
         keepBox(cell, t, Part::Description);
     } else if (j == columns[Role::Reference]) {
-        readReference(cell, t);
+        readReference(context, cell, t);
         keepBox(cell, t, Part::Description);
     } else if (j == columns[Role::Type]) {
-        readType(cell, t);
+        readType(context, cell, t);
         keepBox(cell, t, Part::Description);
     } else if (j == columns[Role::Balance]) {
         readBalance(table, cell, t);
@@ -585,8 +596,8 @@ void readRepeatedCell(const CompleteTable& table, const ColumnSet& set, int j,
                       const StatementPeriod& period) {
     if (j == set[Role::Date]) {
         double date = 0;
-        if (DateHelper::convertDate(cell.value(), date, 0))
-            t.setDate(placedDate(cell, date, period));
+        if (DateHelper::convertDate(table.context().dates, cell.value(), date, 0))
+            t.setDate(placedDate(table.context(), cell, date, period));
         keepBox(cell, t, SourceBox::Part::Date);
         return;
     }
@@ -606,8 +617,8 @@ void readRepeatedCell(const CompleteTable& table, const ColumnSet& set, int j,
         findCheckNumberInMemo(t);
     } else if (j == set[Role::Reference]) {
         t.setReference2(cell.value());
-        if (DiagnosticTrace::isActive())
-            trace(referenceTrace + cell.value());
+        if (tracing(table.context()))
+            trace(table.context(), referenceTrace + cell.value());
     } else if (j == set[Role::Type]) {
         t.setTransType(cell.value());
     }
@@ -749,14 +760,15 @@ void writeRepeatedTransaction(PendingTransaction transaction,
 
 class TransactionWriter {
 public:
-    TransactionWriter(QList<ParsedTransaction*>& transactions, const StatementPeriod& period)
-        : m_transactions(transactions) {
+    TransactionWriter(ConversionContext& context, QList<ParsedTransaction*>& transactions,
+                      const StatementPeriod& period)
+        : m_context(context), m_transactions(transactions) {
         m_dates.period = period;
     }
 
     void writeTable(CompleteTable& table) {
         if (table.skip) {
-            trace(QStringLiteral("skip"));
+            trace(m_context, QStringLiteral("skip"));
             return;
         }
         applyBankSignRules(table);
@@ -774,7 +786,7 @@ public:
 private:
     void writeRow(const CompleteTable& table, const TableColumns& columns, const Line& line,
                   ParsedTransaction*& kept) {
-        trace(QStringLiteral("line==================================="));
+        trace(m_context, QStringLiteral("line==================================="));
         RowReading row{newTransaction(table)};
         PendingTransaction second;
         PendingTransaction third;
@@ -801,7 +813,7 @@ private:
             kept = row.transaction.release();
             m_transactions.append(kept);
         } else {
-            trace(QStringLiteral("pt.free!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"));
+            trace(m_context, QStringLiteral("pt.free!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"));
             row.transaction.reset();
             kept = nullptr;
         }
@@ -809,21 +821,22 @@ private:
         writeRepeatedTransaction(std::move(third), m_transactions);
     }
 
+    ConversionContext& m_context;
     QList<ParsedTransaction*>& m_transactions;
     RowDates m_dates;
 };
 
 // Cell dates are converted only now, so they follow the day/month order the statement proved.
-void adoptConfirmedDateFormat() {
-    if (DateHelper::rescanNeeded())
-        DateHelper::setConfirmedAsPreferredDateFormat();
+void adoptConfirmedDateFormat(DateState& dates) {
+    if (DateHelper::rescanNeeded(dates))
+        DateHelper::setConfirmedAsPreferredDateFormat(dates);
 }
 
 } // namespace
 
 void PDFStatementParser::writeTransactions(QList<ParsedTransaction*>& transactions) {
-    adoptConfirmedDateFormat();
-    TransactionWriter writer(transactions, statementPeriod);
+    adoptConfirmedDateFormat(m_context.dates);
+    TransactionWriter writer(m_context, transactions, statementPeriod);
     for (const std::unique_ptr<CompleteTable>& table : completeTables) {
         if (table)
             writer.writeTable(*table);

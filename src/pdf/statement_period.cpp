@@ -468,8 +468,7 @@ std::vector<DateInText> StatementPeriodFinder::datesIn(const QString& text,
     std::vector<DateInText> found;
     if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
         return found;
-    const int year =
-        reading.yearForYearless > 0 ? reading.yearForYearless : DateHelper::defaultYear();
+    const int year = reading.yearForYearless;
     std::vector<DateInText> candidates;
     for (auto it = numeric().globalMatch(text); it.hasNext();) {
         if (const std::optional<DateInText> d =
@@ -507,7 +506,8 @@ std::optional<StatementPeriod> StatementPeriodFinder::periodIn(const QString& te
     return std::nullopt;
 }
 
-bool StatementPeriodFinder::provesDayFirst(const std::vector<std::unique_ptr<Page>>& pages) {
+bool StatementPeriodFinder::provesDayFirst(DateState& dates,
+                                           const std::vector<std::unique_ptr<Page>>& pages) {
     // Day and month of a date element, or of a numeric date with its year in any text.
     static const QRegularExpression pair(
         QStringLiteral(R"((?<![\d/.\-])(\d{1,2})[/.\-](\d{1,2})(?![\d]))"));
@@ -534,13 +534,14 @@ bool StatementPeriodFinder::provesDayFirst(const std::vector<std::unique_ptr<Pag
     }
     if (dayFirst != monthFirst)
         return dayFirst > monthFirst;
-    return DateHelper::preferredDateFormat().startsWith(u'd', Qt::CaseInsensitive);
+    return DateHelper::preferredDateFormat(dates).startsWith(u'd', Qt::CaseInsensitive);
 }
 
-StatementPeriod StatementPeriodFinder::find(const std::vector<std::unique_ptr<Page>>& pages,
+StatementPeriod StatementPeriodFinder::find(DateState& dates,
+                                            const std::vector<std::unique_ptr<Page>>& pages,
                                             int latestYear) {
-    const DateReading reading{.yearForYearless = DateHelper::defaultYear(),
-                              .dayFirst = provesDayFirst(pages),
+    const DateReading reading{.yearForYearless = DateHelper::defaultYear(dates),
+                              .dayFirst = provesDayFirst(dates, pages),
                               .latestYear = latestYear};
     std::vector<Candidate> all;
     for (const std::unique_ptr<Page>& page : pages) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "date_state.h"
 #include "page.h"
 
 #include <QString>
@@ -38,8 +39,9 @@ struct DateInText {
     bool hasYear = false;
 };
 
-// How dates are read: the year of dates printed without one (0: the default year), whether
-// numeric dates that read both ways are day first, and the latest year a two-digit year may be.
+// How dates are read: the year of dates printed without one (the conversion's default year),
+// whether numeric dates that read both ways are day first, and the latest year a two-digit year
+// may be.
 struct DateReading {
     int yearForYearless = 0;
     bool dayFirst = false;
@@ -49,18 +51,20 @@ struct DateReading {
 // Every date in `text`, in reading order: long forms ("Thursday, March 15th, 2018", "Sept. 1,
 // 2024"), day-month forms ("01 Jul 2019") and numeric forms with a year ("11-29-2024",
 // "01/09/14", "2024-11-29").
-std::vector<DateInText> datesIn(const QString& text, const DateReading& reading = {});
+std::vector<DateInText> datesIn(const QString& text, const DateReading& reading);
 
 // Two dates of `text` that read as a period: joined by a range word, the second after the first
 // by at most a season. The first may lack its year. Nothing when there is no such pair.
-std::optional<StatementPeriod> periodIn(const QString& text, const DateReading& reading = {});
+std::optional<StatementPeriod> periodIn(const QString& text, const DateReading& reading);
 
 // Whether the numeric dates of the pages prove a day-first order: more of them have a first
-// part above 12 than a second part above 12.
-bool provesDayFirst(const std::vector<std::unique_ptr<Page>>& pages);
+// part above 12 than a second part above 12. A tie follows the conversion's preferred order.
+bool provesDayFirst(DateState& dates, const std::vector<std::unique_ptr<Page>>& pages);
 
 // Weighs every period, statement date and page-heading date of the pages and returns the best
-// supported period; periods ending after `latestYear` do not count.
-StatementPeriod find(const std::vector<std::unique_ptr<Page>>& pages, int latestYear);
+// supported period; periods ending after `latestYear` do not count. Dates printed without a year
+// are read in the conversion's default year.
+StatementPeriod find(DateState& dates, const std::vector<std::unique_ptr<Page>>& pages,
+                     int latestYear);
 
 } // namespace StatementPeriodFinder

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diagnostic_trace.h"
+#include "conversion_context.h"
 #include "match_helper.h"
 #include "statement_run_state.h"
 
@@ -10,7 +10,7 @@
 #include <initializer_list>
 
 // What every rule of the statement reader asks: a text against a keyword list in the matcher's
-// three modes, the bank code of the run, and the diagnostic trace.
+// three modes, the bank of the run it is handed, and the conversion's diagnostic trace.
 namespace StatementRules {
 
 // An entry of the list occurs anywhere in the text.
@@ -28,12 +28,8 @@ inline bool equals(const QString& s, const QString& list) {
     return MatchHelper::match(s, list, true, false);
 }
 
-inline int bankCode() {
-    return StatementRun::state().bankCode;
-}
-
-inline bool bankIs(std::initializer_list<int> codes) {
-    return std::find(codes.begin(), codes.end(), bankCode()) != codes.end();
+inline bool bankIs(const StatementRunState& run, std::initializer_list<int> codes) {
+    return std::find(codes.begin(), codes.end(), run.bankCode) != codes.end();
 }
 
 // A digit from 0 to 9.
@@ -41,8 +37,13 @@ inline bool hasDigit(const QString& s) {
     return std::any_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-inline void trace(const QString& message) {
-    DiagnosticTrace::write(message);
+inline void trace(const ConversionContext& context, const QString& message) {
+    DiagnosticTrace::write(context.trace, message);
+}
+
+// Whether anyone listens: callers that build long messages ask first.
+inline bool tracing(const ConversionContext& context) {
+    return DiagnosticTrace::isActive(context.trace);
 }
 
 } // namespace StatementRules

@@ -1,7 +1,7 @@
 #include "pdf_statement_parser.h"
 
+#include "conversion_context.h"
 #include "date_helper.h"
-#include "diagnostic_trace.h"
 #include "element_comparers.h"
 #include "match_helper.h"
 #include "ocr_slips.h"
@@ -144,12 +144,12 @@ bool splitTwoDates(Page& page, int i) {
     TextElement& f = *page.texts[i];
     QString d1;
     QString d2;
-    if (!DateHelper::twoDatesTogether(f.value(), d1, d2))
+    if (!DateHelper::twoDatesTogether(f.dates(), f.value(), d1, d2))
         return false;
     f.width = f.width / 2;
     setText(f, d1);
-    page.insertText(i + 1,
-                    std::make_unique<TextElement>(d2, f.top, f.left + f.width, f.height, f.width));
+    page.insertText(i + 1, std::make_unique<TextElement>(f.dates(), d2, f.top, f.left + f.width,
+                                                         f.height, f.width));
     return true;
 }
 
@@ -199,9 +199,10 @@ void repairOcrSlip(const PDFStatementParser& parser, Page& page, int i) {
     TextElement& f = *page.texts[i];
     if (f.isDate())
         return;
-    if (const std::optional<QString> text =
-            OcrSlips::repaired(f.value(), parser.statementPeriod, startsRow(page, i))) {
-        trace(QStringLiteral("read as ") + *text + QStringLiteral(": ") + f.value());
+    if (const std::optional<QString> text = OcrSlips::repaired(
+            parser.context().dates, f.value(), parser.statementPeriod, startsRow(page, i))) {
+        trace(parser.context(),
+              QStringLiteral("read as ") + *text + QStringLiteral(": ") + f.value());
         setText(f, *text);
     }
 }
@@ -242,18 +243,19 @@ namespace {
 void startPageTable(PDFStatementParser& parser, Page& page, bool firstPage) {
     if (!parser.currentTable) {
         parser.flushTable(false, QString(), false);
-        trace(QStringLiteral("flush for new page"));
+        trace(parser.context(), QStringLiteral("flush for new page"));
         return;
     }
     if (firstPage)
         return;
+    const StatementRunState& run = parser.context().run;
     // A page that repeats the column captions at its top starts a fresh table.
     for (int j = 0; j + 2 < int(page.texts.size()); ++j) {
         TextElement* f = page.texts[j].get();
-        if (PDFStatementParser::headerMatchSure(f, page.texts[j + 1].get(), bankCode(),
+        if (PDFStatementParser::headerMatchSure(f, page.texts[j + 1].get(), run.bankCode,
                                                 QString()) &&
             Page::textOnlyOnLine(f, j, page)) {
-            if (parser.webPrinted || bankCode() == 31)
+            if (parser.webPrinted || run.bankCode == 31)
                 parser.flushTable(true, parser.currentTable->headerText, false);
             else
                 parser.flushTable(false, QString(), false);
@@ -321,17 +323,17 @@ void dropEqualSigns(TextElement& f) {
         setText(f, QString(f.value()).remove(u'='));
 }
 
-void repairBankTexts(Page& page, int i) {
+void repairBankTexts(const ConversionContext& context, Page& page, int i) {
     TextElement& f = *page.texts[i];
-    if (bankCode() == 1) {
+    if (context.run.bankCode == 1) {
         const QString& v = f.value();
         if (v.size() == 12 && v.left(2) == v.right(2))
             setText(f, v.left(6));
-    } else if (bankCode() == 14) {
+    } else if (context.run.bankCode == 14) {
         for (TextElement* e : {at(page, i), at(page, i + 1)}) {
             if (e && e->value().size() == 5 && e->value()[2] == u'.') {
                 setText(*e, QString(e->value()).replace(u'.', u'/'));
-                trace(e->value());
+                trace(context, e->value());
             }
         }
     }
@@ -446,7 +448,7 @@ bool joinTransactionDetails(PDFStatementParser& parser, Page& page, int i) {
     table.skip = false;
     table.credits = false;
     table.checks = false;
-    trace(QStringLiteral("special Transaction details flush"));
+    trace(parser.context(), QStringLiteral("special Transaction details flush"));
     return true;
 }
 
@@ -469,7 +471,7 @@ void joinDateRange(PDFStatementParser& parser, Page& page, int i) {
         return;
     page.joinNext(i);
     page.joinNext(i);
-    trace(f->value());
+    trace(parser.context(), f->value());
     if (parser.currentTable->lines.empty())
         parser.flushTable(false, QString(), false);
 }
@@ -534,7 +536,7 @@ int dispatchUnderHeader(PDFStatementParser& parser, Page& page, int i) {
         return i + 1;
     if (f->isDate())
         table.lastDate = f->value();
-    if (bankCode() == 3 && !f->isDate())
+    if (parser.context().run.bankCode == 3 && !f->isDate())
         return i + 1;
     int next = i;
     Line* row = table.findLine(page, f, next);
@@ -601,7 +603,7 @@ int dispatchWithoutHeader(PDFStatementParser& parser, Page& page, int i) {
     CompleteTable& table = *parser.currentTable;
     TextElement* f = page.texts[i].get();
     TextElement* l = at(page, i + 1);
-    const StatementRunState& run = StatementRun::state();
+    const StatementRunState& run = parser.context().run;
     if ((!run.checksOnly || table.checks) && l &&
         PDFStatementParser::headerMatchSure(f, l, run.bankCode, table.headerText) &&
         run.bankCode != 32) {
@@ -656,7 +658,7 @@ int walkStep(PDFStatementParser& parser, Page& page, int i) {
         undotCaptions(page, i);
         orderPeriodWords(parser, page, i);
         dropEqualSigns(*page.texts[i]);
-        repairBankTexts(page, i);
+        repairBankTexts(parser.context(), page, i);
         if (applyJoins(parser, page, i))
             break;
     }
@@ -681,8 +683,8 @@ void walkPage(PDFStatementParser& parser, Page& page) {
 
 void PDFStatementParser::run(std::vector<std::unique_ptr<Page>>& pages,
                              QList<ParsedTransaction*>& transactions) {
-    DateHelper::considerDotAsSeparator(true);
-    StatementRun::reset();
+    DateHelper::considerDotAsSeparator(m_context.dates, true);
+    m_context.run = StatementRunState{};
     pagesHaveText = std::any_of(pages.begin(), pages.end(), [](const std::unique_ptr<Page>& p) {
         return std::any_of(
             p->texts.begin(), p->texts.end(),
@@ -696,9 +698,9 @@ void PDFStatementParser::run(std::vector<std::unique_ptr<Page>>& pages,
     for (std::size_t p = 0; p < pages.size(); ++p) {
         Page& page = *pages[p];
         const bool firstPage = p == 0;
-        trace(rule);
-        trace(rule);
-        trace(QStringLiteral("processing page:%1").arg(page.number));
+        trace(m_context, rule);
+        trace(m_context, rule);
+        trace(m_context, QStringLiteral("processing page:%1").arg(page.number));
         stopPage = false;
         dateCaptionSeen = false;
         if (firstPage)
@@ -712,15 +714,15 @@ void PDFStatementParser::run(std::vector<std::unique_ptr<Page>>& pages,
     }
     completeAccountNumbers();
     writeTransactions(transactions);
-    checkResult = StatementCheck::check(
-        printedBalances, transactions.mid(rowsBefore),
-        StatementRun::state().statementType == StatementRun::kCreditCard, statementPeriod);
-    trace(checkResult.line());
+    checkResult = StatementCheck::check(printedBalances, transactions.mid(rowsBefore),
+                                        m_context.run.statementType == StatementRun::kCreditCard,
+                                        statementPeriod);
+    trace(m_context, checkResult.line());
     markRowsOutsidePeriod(transactions.mid(rowsBefore));
     marks = StatementMarking::mark(pages, completeTables, printedBalances,
                                    transactions.mid(rowsBefore));
     for (const StatementCheck::SideTotals& side : checkResult.totals)
-        trace(QStringLiteral("totals: ") + side.comparison());
+        trace(m_context, QStringLiteral("totals: ") + side.comparison());
     if (transactions.isEmpty())
         traceCaptionsSeen();
 }
@@ -741,22 +743,23 @@ void PDFStatementParser::markRowsOutsidePeriod(const QList<ParsedTransaction*>& 
 
 // The balances found for the statement check, with their page and place.
 void PDFStatementParser::traceBalances() const {
-    if (!DiagnosticTrace::isActive())
+    if (!tracing(m_context))
         return;
     for (const auto& [name, balance] :
          {std::pair{QStringLiteral("opening"), printedBalances.opening},
           std::pair{QStringLiteral("closing"), printedBalances.closing}}) {
         if (balance)
-            trace(QStringLiteral("%1 balance %2 on page %3 at %4,%5: %6")
-                      .arg(name)
-                      .arg(balance->amount, 0, 'f', 2)
-                      .arg(balance->page)
-                      .arg(balance->left)
-                      .arg(balance->top)
-                      .arg(balance->caption));
+            trace(m_context, QStringLiteral("%1 balance %2 on page %3 at %4,%5: %6")
+                                 .arg(name)
+                                 .arg(balance->amount, 0, 'f', 2)
+                                 .arg(balance->page)
+                                 .arg(balance->left)
+                                 .arg(balance->top)
+                                 .arg(balance->caption));
     }
     for (const StatementCheck::PrintedTotal& total : printedBalances.totals)
         trace(
+            m_context,
             QStringLiteral("total %1 on page %2 at %3,%4: %5%6")
                 .arg(total.amount, 0, 'f', 2)
                 .arg(total.page)
@@ -765,12 +768,13 @@ void PDFStatementParser::traceBalances() const {
                 .arg(total.caption)
                 .arg(total.count < 0 ? QString() : QStringLiteral(" (%1 items)").arg(total.count)));
     if (printedBalances.totalsDisagree)
-        trace(QStringLiteral("totals of one kind printed with different amounts: totals left out"));
+        trace(m_context,
+              QStringLiteral("totals of one kind printed with different amounts: totals left out"));
 }
 
 // Why a statement with text gave nothing: the column captions the reader found, table by table.
 void PDFStatementParser::traceCaptionsSeen() const {
-    if (!DiagnosticTrace::isActive())
+    if (!tracing(m_context))
         return;
     for (const std::unique_ptr<CompleteTable>& table : completeTables) {
         QStringList captions;
@@ -779,8 +783,8 @@ void PDFStatementParser::traceCaptionsSeen() const {
                 captions << caption->value();
         }
         if (!captions.isEmpty())
-            trace(QStringLiteral("no transactions under the captions: ") +
-                  captions.join(QStringLiteral(" | ")));
+            trace(m_context, QStringLiteral("no transactions under the captions: ") +
+                                 captions.join(QStringLiteral(" | ")));
     }
 }
 
@@ -806,7 +810,7 @@ void PDFStatementParser::reachAccountNumbers(int top) {
         if (number == currentAccountNumber)
             continue;
         currentAccountNumber = number;
-        DiagnosticTrace::write(QStringLiteral("account:") + number);
+        trace(m_context, QStringLiteral("account:") + number);
         if (currentTable && !currentTable->lines.empty())
             flushTable(true, currentTable->headerText, true);
         if (currentTable)
@@ -830,8 +834,10 @@ void PDFStatementParser::completeAccountNumbers() {
 }
 
 void PDFStatementParser::flushTable(bool keepHeader, const QString& newHeaderText, bool keepSkip) {
+    const StatementRunState& runState = m_context.run;
     if ((currentTable && currentTable->skip && newHeaderText.isEmpty()) ||
-        bankIs({17, 30, 32, 33}) || (newHeaderText.isEmpty() && bankIs({24, 25, 27})))
+        bankIs(runState, {17, 30, 32, 33}) ||
+        (newHeaderText.isEmpty() && bankIs(runState, {24, 25, 27})))
         keepHeader = false;
 
     CompleteTable* const old = currentTable;
@@ -842,7 +848,7 @@ void PDFStatementParser::flushTable(bool keepHeader, const QString& newHeaderTex
             lastGoodTable = old;
     }
 
-    completeTables.push_back(std::make_unique<CompleteTable>());
+    completeTables.push_back(std::make_unique<CompleteTable>(m_context));
     CompleteTable& table = *completeTables.back();
     currentTable = &table;
     table.lastDate = lastDate;
@@ -862,7 +868,7 @@ void PDFStatementParser::flushTable(bool keepHeader, const QString& newHeaderTex
                 caption->top = 0;
                 table.header.addText(caption);
             }
-            if (!old->lines.empty() && bankIs({15, 20, 21})) {
+            if (!old->lines.empty() && bankIs(runState, {15, 20, 21})) {
                 table.debits = false;
                 table.credits = false;
             }
@@ -874,7 +880,7 @@ void PDFStatementParser::flushTable(bool keepHeader, const QString& newHeaderTex
             table.checks = false;
             table.skip = false;
         }
-        if (bankIs({24, 25, 26})) {
+        if (bankIs(runState, {24, 25, 26})) {
             table.debits = false;
             table.credits = false;
             table.checks = false;
@@ -886,7 +892,7 @@ void PDFStatementParser::flushTable(bool keepHeader, const QString& newHeaderTex
         }
     }
     table.headerText = newHeaderText;
-    DiagnosticTrace::write(QStringLiteral("flush table"));
+    trace(m_context, QStringLiteral("flush table"));
 }
 
 QString PDFStatementParser::sectionCleanUp(const QString& s) {

@@ -1,8 +1,8 @@
 #include "pdf_statement_parser.h"
 
+#include "conversion_context.h"
 #include "date_helper.h"
 #include "day_number.h"
-#include "diagnostic_trace.h"
 #include "match_helper.h"
 #include "recognition_text.h"
 #include "statement_rules.h"
@@ -34,15 +34,15 @@ int yearOf(double day) {
 
 // A year the statement may be from: a plausible calendar year, not after the current year, and
 // one that changes the default year.
-bool isNewStatementYear(int y) {
-    return y > kFirstYearOfPeriod && y < kLastYearOfPeriod && y <= DateHelper::currentYear() &&
-           y != DateHelper::defaultYear();
+bool isNewStatementYear(DateState& dates, int y) {
+    return y > kFirstYearOfPeriod && y < kLastYearOfPeriod && y <= DateHelper::currentYear(dates) &&
+           y != DateHelper::defaultYear(dates);
 }
 
-void takeYear(int y, const QString& trace) {
-    DateHelper::setDefaultYear(y);
-    StatementRun::state().yearFound = true;
-    DiagnosticTrace::write(trace);
+void takeYear(ConversionContext& context, int y, const QString& traceLine) {
+    DateHelper::setDefaultYear(context.dates, y);
+    context.run.yearFound = true;
+    trace(context, traceLine);
 }
 
 TextElement* elementAt(Page& page, int index) {
@@ -51,6 +51,7 @@ TextElement* elementAt(Page& page, int index) {
 
 // The state of one element's step through the year rules.
 struct YearStep {
+    ConversionContext& context;
     CompleteTable* table;
     TextElement& f;
     TextElement* next;
@@ -75,19 +76,19 @@ double correctedStart(double d1, double d2) {
 }
 
 // A period across a new year is kept on the table; any other period only gives its year.
-void periodStepA(const YearStep& step, double d1, double d2, const QString& trace) {
+void periodStepA(const YearStep& step, double d1, double d2, const QString& traceLine) {
     if (d1 > 0 && d2 > 0) {
         if (yearOf(d1) + 1 == yearOf(d2)) {
             recordPeriod(step.table, d1, d2);
         } else {
             recordPeriod(step.table, 0, 0);
-            DateHelper::setDefaultYear(yearOf(d1));
+            DateHelper::setDefaultYear(step.context.dates, yearOf(d1));
         }
     }
     const double start = correctedStart(d1, d2);
     const int y = yearOf(start);
-    if (start > 0 && isNewStatementYear(y))
-        takeYear(y, trace + QString::number(y));
+    if (start > 0 && isNewStatementYear(step.context.dates, y))
+        takeYear(step.context, y, traceLine + QString::number(y));
 }
 
 // Returns true when the period's year ends the element's step.
@@ -97,14 +98,14 @@ bool periodStepB(const YearStep& step, double d1, double d2) {
             recordPeriod(step.table, d1, d2);
         } else {
             recordPeriod(step.table, 0, 0);
-            if (isNewStatementYear(yearOf(d1)))
-                takeYear(yearOf(d1), QStringLiteral("-----------------3-1"));
+            if (isNewStatementYear(step.context.dates, yearOf(d1)))
+                takeYear(step.context, yearOf(d1), QStringLiteral("-----------------3-1"));
         }
     }
     const double start = correctedStart(d1, d2);
     const int y = yearOf(start);
-    if (start > 0 && isNewStatementYear(y)) {
-        takeYear(y, QStringLiteral("--------3"));
+    if (start > 0 && isNewStatementYear(step.context.dates, y)) {
+        takeYear(step.context, y, QStringLiteral("--------3"));
         return true;
     }
     return false;
@@ -124,9 +125,9 @@ bool yearBesideFirstColumn(const YearStep& step) {
     const std::optional<int> y = RecognitionText::toInteger(step.f.value());
     if (!y || *y < kFirstYearOfPeriod || *y > kLastYearOfPeriod)
         return false;
-    DateHelper::setDefaultYear(*y);
-    DiagnosticTrace::write(step.table->headerFound() ? QStringLiteral("-------0")
-                                                     : QStringLiteral("------------2"));
+    DateHelper::setDefaultYear(step.context.dates, *y);
+    trace(step.context,
+          step.table->headerFound() ? QStringLiteral("-------0") : QStringLiteral("------------2"));
     return true;
 }
 
@@ -138,18 +139,19 @@ void fromToPhrase(const YearStep& step) {
         return;
     double d1 = 0;
     double d2 = 0;
-    if (DateHelper::findDateRange(s, d1, d2))
+    if (DateHelper::findDateRange(step.context.dates, s, d1, d2))
         periodStepA(step, d1, d2, QStringLiteral("--------1-1"));
 }
 
 // Rule 4: any text holding a period. True when it ends the element's step.
 bool periodInText(const YearStep& step, bool yearBesideColumnApplied) {
-    if ((step.f.isDate() && !StatementRun::state().yearFound) || yearBesideColumnApplied ||
+    if ((step.f.isDate() && !step.context.run.yearFound) || yearBesideColumnApplied ||
         !step.f.isText())
         return false;
     double d1 = 0;
     double d2 = 0;
-    return DateHelper::findDateRange(step.f.value(), d1, d2) && periodStepB(step, d1, d2);
+    return DateHelper::findDateRange(step.context.dates, step.f.value(), d1, d2) &&
+           periodStepB(step, d1, d2);
 }
 
 bool isDateAfter(const TextElement* e, double day) {
@@ -158,7 +160,7 @@ bool isDateAfter(const TextElement* e, double day) {
 
 // Rule 5: a date followed closely by a clearly later one.
 void dateThenLaterDate(const YearStep& step) {
-    if (!step.f.isDate() || StatementRun::state().yearFound)
+    if (!step.f.isDate() || step.context.run.yearFound)
         return;
     const double day = step.f.dateValue();
     QString s = step.f.value();
@@ -168,21 +170,21 @@ void dateThenLaterDate(const YearStep& step) {
         s += QStringLiteral(" - ") + step.afterNext->value();
     double d1 = 0;
     double d2 = 0;
-    if (DateHelper::findDateRange(s, d1, d2))
+    if (DateHelper::findDateRange(step.context.dates, s, d1, d2))
         periodStepA(step, d1, d2, QStringLiteral("--------1"));
 }
 
 // Rule 6: "as of ... 2018", "year 2018", "... to ... 2018".
 void yearInPhrase(const YearStep& step) {
-    if (StatementRun::state().yearFound)
+    if (step.context.run.yearFound)
         return;
     const QString& s = step.f.value();
     const qsizetype p = s.indexOf(QStringLiteral("20"));
     if (p < 0 || !contains(s, yearPhraseWords()))
         return;
     const std::optional<int> y = RecognitionText::toInteger(QStringView(s).mid(p, 4));
-    if (y && isNewStatementYear(*y))
-        takeYear(*y, QStringLiteral("-----------------4"));
+    if (y && isNewStatementYear(step.context.dates, *y))
+        takeYear(step.context, *y, QStringLiteral("-----------------4"));
 }
 
 } // namespace
@@ -190,26 +192,27 @@ void yearInPhrase(const YearStep& step) {
 bool PDFStatementParser::printsStatementPeriod(const TextElement& f) const {
     if (!statementPeriod.known() || (!f.isText() && !f.isDate()))
         return false;
-    const std::optional<StatementPeriod> printed = StatementPeriodFinder::periodIn(f.value());
+    const std::optional<StatementPeriod> printed = StatementPeriodFinder::periodIn(
+        f.value(), {.yearForYearless = DateHelper::defaultYear(m_context.dates)});
     return printed && std::floor(printed->from) == std::floor(statementPeriod.from) &&
            std::floor(printed->to) == std::floor(statementPeriod.to);
 }
 
 void PDFStatementParser::findStatementPeriod(const std::vector<std::unique_ptr<Page>>& pages) {
-    statementPeriod = StatementPeriodFinder::find(pages, DateHelper::currentYear());
+    statementPeriod = StatementPeriodFinder::find(m_context.dates, pages,
+                                                  DateHelper::currentYear(m_context.dates));
     if (!statementPeriod.known())
         return;
-    DateHelper::setDefaultYear(yearOf(statementPeriod.to));
-    StatementRun::state().yearFound = true;
-    if (DiagnosticTrace::isActive())
-        DiagnosticTrace::write(
-            QStringLiteral("statement period:%1 - %2")
-                .arg(DayNumber::toDate(statementPeriod.from).toString(Qt::ISODate),
-                     DayNumber::toDate(statementPeriod.to).toString(Qt::ISODate)));
+    DateHelper::setDefaultYear(m_context.dates, yearOf(statementPeriod.to));
+    m_context.run.yearFound = true;
+    if (tracing(m_context))
+        trace(m_context, QStringLiteral("statement period:%1 - %2")
+                             .arg(DayNumber::toDate(statementPeriod.from).toString(Qt::ISODate),
+                                  DayNumber::toDate(statementPeriod.to).toString(Qt::ISODate)));
 }
 
 void PDFStatementParser::applyDateCaptionYear(const TextElement& f) {
-    if (StatementRun::state().yearFound)
+    if (m_context.run.yearFound)
         return;
     if (MatchHelper::match(f.value(), StatementVocabulary::dateCaptions(), false, true))
         dateCaptionSeen = true;
@@ -217,8 +220,9 @@ void PDFStatementParser::applyDateCaptionYear(const TextElement& f) {
         return;
     const int y = yearOf(f.dateValue());
     const int clockYear = DateHelper::todayYear();
-    if (y != DateHelper::defaultYear() && y > clockYear - kRecentYears && y <= clockYear) {
-        DateHelper::setDefaultYear(y);
+    if (y != DateHelper::defaultYear(m_context.dates) && y > clockYear - kRecentYears &&
+        y <= clockYear) {
+        DateHelper::setDefaultYear(m_context.dates, y);
         dateCaptionSeen = false;
     }
 }
@@ -230,7 +234,8 @@ bool PDFStatementParser::applyYearRules(Page& page, int i) {
     // The printed period settled the year before the walk.
     if (statementPeriod.known())
         return printsStatementPeriod(*f);
-    const YearStep step{currentTable, *f, elementAt(page, i + 1), elementAt(page, i + 2)};
+    const YearStep step{m_context, currentTable, *f, elementAt(page, i + 1),
+                        elementAt(page, i + 2)};
 
     const bool yearBesideColumnApplied = yearBesideFirstColumn(step);
     if (currentTable && currentTable->headerFound())

@@ -367,6 +367,9 @@ struct Collection {
     // Captions must start left of this (0: no limit).
     int leftLimit;
     int lastAccepted;
+
+    const ConversionContext& context() const { return table.context(); }
+    const StatementRunState& run() const { return table.context().run; }
 };
 
 enum class Step { Advance, Again, Stop };
@@ -455,12 +458,12 @@ bool joinIntoCaption(Collection& c) {
 }
 
 bool skipsPointText(const Collection& c) {
-    return bankCode() == 15 && contains(current(c).value(), QStringLiteral(R"("point")"));
+    return c.run().bankCode == 15 && contains(current(c).value(), QStringLiteral(R"("point")"));
 }
 
 void joinActivityDescription(Collection& c) {
     TextElement& e = current(c);
-    if (bankCode() != 3 || upperKeepLength(e.value()) != u"ACTIVITY")
+    if (c.run().bankCode != 3 || upperKeepLength(e.value()) != u"ACTIVITY")
         return;
     const TextElement* n = following(c);
     const QString nxt = n != nullptr ? upperKeepLength(n->value()) : QString();
@@ -489,7 +492,7 @@ bool isCandidate(const Collection& c, const TextElement& e, const TextElement* n
     const bool isFirst = &e == c.first;
     return isFirst || e.fitsLineHorizontally(c.table.header) ||
            (n != nullptr &&
-            PDFStatementParser::headerMatchSure(&e, n, bankCode(), c.table.headerText)) ||
+            PDFStatementParser::headerMatchSure(&e, n, c.run().bankCode, c.table.headerText)) ||
            (!isFirst &&
             equals(e.value(), QStringLiteral(R"("INTEREST","GBP","USD","CAD","EUR")"))) ||
            (!isFirst &&
@@ -498,7 +501,7 @@ bool isCandidate(const Collection& c, const TextElement& e, const TextElement* n
 
 // Some banks print further columns right of the amount that are no transaction columns.
 void updateLeftLimit(Collection& c, const TextElement& e) {
-    if (!bankIs({3, 15}))
+    if (!bankIs(c.run(), {3, 15}))
         return;
     if (startsWith(e.value(), amountCaptions()))
         c.leftLimit = e.right();
@@ -517,11 +520,11 @@ bool isDuplicateCaption(const Line& header, const TextElement& e) {
 void acceptCaption(Collection& c, TextElement& e) {
     if (!PDFStatementParser::headerMatch(e.value()) || (c.leftLimit != 0 && e.left >= c.leftLimit))
         return;
-    trace(QStringLiteral("header ") + e.value() + QStringLiteral(" is found"));
+    trace(c.context(), QStringLiteral("header ") + e.value() + QStringLiteral(" is found"));
     if (isPlainAmountCaption(e.value()))
         e.setValue(QStringLiteral("AMOUNT"));
     if (isDuplicateCaption(c.table.header, e))
-        trace(QStringLiteral("DUPLICATE ") + e.value());
+        trace(c.context(), QStringLiteral("DUPLICATE ") + e.value());
     else
         c.table.header.addText(&e);
     c.lastAccepted = c.a + 1;
@@ -529,7 +532,8 @@ void acceptCaption(Collection& c, TextElement& e) {
 
 // Every column is named once the balance caption is reached.
 bool rowIsComplete(const Collection& c, const TextElement& e, const TextElement* n) {
-    return c.table.headerMap() == 31 && (bankIs({8, 3}) || equals(e.value(), balanceCaptions())) &&
+    return c.table.headerMap() == 31 &&
+           (bankIs(c.run(), {8, 3}) || equals(e.value(), balanceCaptions())) &&
            !(n != nullptr && startsWith(n->value(), shortDateCaptions()));
 }
 
@@ -822,8 +826,9 @@ void noteMoneyCaption(MoneyCaptions& money, TextElement& caption) {
     }
 }
 
-MoneyCaptions finalPass(const std::vector<TextElement*>& captions) {
-    trace(QStringLiteral("final header"));
+MoneyCaptions finalPass(const ConversionContext& context,
+                        const std::vector<TextElement*>& captions) {
+    trace(context, QStringLiteral("final header"));
     MoneyCaptions money;
     for (std::size_t k = 0; k < captions.size(); ++k) {
         TextElement& caption = *captions[k];
@@ -833,23 +838,23 @@ MoneyCaptions finalPass(const std::vector<TextElement*>& captions) {
         }
         numberGluedDateCaption(caption);
         noteMoneyCaption(money, caption);
-        trace(caption.value());
+        trace(context, caption.value());
     }
     return money;
 }
 
 // A money-in column beside a signed amount column and without a money-out column would take
 // the amounts away from the amount column.
-void excludeLoneMoneyIn(const MoneyCaptions& money) {
+void excludeLoneMoneyIn(const ConversionContext& context, const MoneyCaptions& money) {
     if (money.moneyIn == nullptr || money.amount == nullptr || money.moneyOut != nullptr)
         return;
-    trace(money.moneyIn->value() + QStringLiteral(" excluded"));
+    trace(context, money.moneyIn->value() + QStringLiteral(" excluded"));
     money.moneyIn->setValue(QStringLiteral("NOISE"));
 }
 
 // "DATE" after "POST DATE" becomes "DATE #1", so that every caption names one column.
-void numberSameNamedCaptions(Line& header) {
-    trace(QStringLiteral("final header end"));
+void numberSameNamedCaptions(const ConversionContext& context, Line& header) {
+    trace(context, QStringLiteral("final header end"));
     for (int k = int(header.texts.size()) - 1; k >= 1; --k) {
         TextElement& caption = *header.texts[std::size_t(k)];
         if (header.hasText(caption.value(), k - 1))
@@ -999,7 +1004,7 @@ bool PDFStatementParser::findHeader(Page& page, CompleteTable& table, TextElemen
     Collection collection{page, table, first, ifirst, QString(), 0, ifirst};
     prepareFirst(page, first, ifirst);
     collectCaptions(collection);
-    trace(QStringLiteral("header collected"));
+    trace(m_context, QStringLiteral("header collected"));
     if (table.header.texts.empty())
         return false;
 
@@ -1015,8 +1020,8 @@ bool PDFStatementParser::findHeader(Page& page, CompleteTable& table, TextElemen
     normalizeCaptions(table.header.texts);
     const bool balancesOnly = headsBalancesOnly(table.header);
     addMissingDescription(table);
-    excludeLoneMoneyIn(finalPass(table.header.texts));
-    numberSameNamedCaptions(table.header);
+    excludeLoneMoneyIn(m_context, finalPass(m_context, table.header.texts));
+    numberSameNamedCaptions(m_context, table.header);
 
     ifirst = collection.lastAccepted;
     if (table.header.hasText(QStringLiteral("DUE DATE"), -1) || balancesOnly)

@@ -39,8 +39,8 @@ bool hasDigit(const QString& s) {
 
 // The date shape test beyond DateHelper: a date text needs a separator, two dots or a compact
 // length without decimal marks, and never a currency sign.
-bool readsAsDate(const QString& s) {
-    if (!hasDigit(s) || !DateHelper::isDate(s) || s.contains(u'$'))
+bool readsAsDate(DateState& dates, const QString& s) {
+    if (!hasDigit(s) || !DateHelper::isDate(dates, s) || s.contains(u'$'))
         return false;
     return hasTwoDots(s) || s.contains(u'/') || s.contains(u'-') || s.contains(u' ') ||
            (hasCompactDateLength(s) && !s.contains(u',') && !s.contains(u'.'));
@@ -61,22 +61,23 @@ bool hasDecimalsAfter(const QString& s, QChar separator) {
     return decimals && *decimals >= 0;
 }
 
-bool acceptsDate(const QString& s) {
-    return hasDigit(s) && TextElement::checkIfDate(s);
+bool acceptsDate(DateState& dates, const QString& s) {
+    return hasDigit(s) && TextElement::checkIfDate(dates, s);
 }
 
-bool acceptsAmount(const QString& s) {
+bool acceptsAmount(DateState&, const QString& s) {
     return hasDigit(s) && AmountHelper::isAmount(s);
 }
 
 } // namespace
 
-TextElement::TextElement(const QString& value) {
+TextElement::TextElement(DateState& dates, const QString& value) : m_dates(&dates) {
     setValue(value);
 }
 
-TextElement::TextElement(const QString& value, int boxTop, int boxLeft, int boxHeight, int boxWidth)
-    : TextElement(value) {
+TextElement::TextElement(DateState& dates, const QString& value, int boxTop, int boxLeft,
+                         int boxHeight, int boxWidth)
+    : TextElement(dates, value) {
     top = boxTop;
     left = boxLeft;
     height = boxHeight;
@@ -88,14 +89,14 @@ void TextElement::setValue(const QString& value) {
     const bool hasDot = s.contains(u'.');
     if (MatchHelper::match(s, StatementVocabulary::nilAmountWords(), true, false)) {
         m_elementType = TextElementType::Number;
-    } else if (readsAsDate(s)) {
+    } else if (readsAsDate(*m_dates, s)) {
         m_elementType = TextElementType::Date;
         if (s.contains(u'/'))
-            DateHelper::considerDotAsSeparator(false);
+            DateHelper::considerDotAsSeparator(*m_dates, false);
     } else if (readsAsAmount(s)) {
         m_elementType = TextElementType::Number;
-        if (hasDot && DateHelper::isDotConsideredAsSeparator() && dotIsDecimalPoint(s))
-            DateHelper::considerDotAsSeparator(false);
+        if (hasDot && DateHelper::isDotConsideredAsSeparator(*m_dates) && dotIsDecimalPoint(s))
+            DateHelper::considerDotAsSeparator(*m_dates, false);
     } else {
         m_elementType = TextElementType::Text;
     }
@@ -123,7 +124,7 @@ double TextElement::amountValue() const {
 
 double TextElement::dateValue() const {
     double date = 0;
-    if (!DateHelper::convertDate(m_value, date, m_year))
+    if (!DateHelper::convertDate(*m_dates, m_value, date, m_year))
         return 0;
     return date;
 }
@@ -168,8 +169,8 @@ bool TextElement::checkIfAmount(const QString& s) {
     return hasDecimalsAfter(s, u'.') || hasDecimalsAfter(s, u',');
 }
 
-bool TextElement::checkIfDate(const QString& s) {
-    return hasDigit(s) && DateHelper::isDate(s, false);
+bool TextElement::checkIfDate(DateState& dates, const QString& s) {
+    return hasDigit(s) && DateHelper::isDate(dates, s, false);
 }
 
 bool TextElement::checkIfNumber(const QString& s) {
@@ -181,7 +182,7 @@ bool TextElement::checkIfNumber(const QString& s) {
     return number && *number > 0;
 }
 
-bool TextElement::extractPrefix(bool (*accepts)(const QString&), QString& prefix,
+bool TextElement::extractPrefix(bool (*accepts)(DateState&, const QString&), QString& prefix,
                                 QString& rest) const {
     const qsizetype n = std::min(m_value.size(), kMaxPrefixLength);
     // i counts characters from 1: the space at i ends a prefix of i - 1 characters.
@@ -189,7 +190,7 @@ bool TextElement::extractPrefix(bool (*accepts)(const QString&), QString& prefix
         if (m_value[i - 1] != u' ')
             continue;
         const QString candidate = m_value.left(i - 1);
-        if (accepts(candidate)) {
+        if (accepts(*m_dates, candidate)) {
             prefix = candidate;
             rest = RecognitionText::trimBlanks(QStringView(m_value).mid(i));
             return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "date_state.h"
 #include "raw_page.h"
 
 #include <QString>
@@ -16,17 +17,24 @@ class Line;
 // One positioned piece of text of a PDF page. Setting its value trims the text and types it as
 // text, number or date. Boxes are in page pixels (300 dots per inch, origin top left, y growing
 // downwards) and inclusive: right() is the last pixel column, bottom() the last pixel row.
+//
+// An element is read with the date state of the conversion that read its page, given when it is
+// made: its dates follow the orders and years that conversion learned, and typing it teaches
+// that conversion about dots.
 class TextElement {
 public:
-    explicit TextElement(const QString& value);
-    TextElement(const QString& value, int top, int left, int height, int width);
+    TextElement(DateState& dates, const QString& value);
+    TextElement(DateState& dates, const QString& value, int top, int left, int height, int width);
+
+    // The date state the element is read with; elements made from this one share it.
+    DateState& dates() const { return *m_dates; }
 
     const QString& value() const { return m_value; }
-    // Stores the trimmed text and types it. Typing may tell DateHelper to stop reading "." as a
-    // date separator (once a "/" date or a decimal number with a dot has been seen).
+    // Stores the trimmed text and types it. Typing may tell the date state to stop reading "."
+    // as a date separator (once a "/" date or a decimal number with a dot has been seen).
     void setValue(const QString& value);
 
-    // The year given to a date written without one; 0 uses DateHelper's default year.
+    // The year given to a date written without one; 0 uses the date state's default year.
     int year() const { return m_year; }
     void setYear(int year) { m_year = year; }
     // Made up by the table reader (an empty cell, a synthetic header word), not read from a page.
@@ -59,7 +67,7 @@ public:
     // An amount with decimals after its first "." or ",": 12.50, 12.5 and 1,234 pass; 1200 and
     // 12. do not.
     static bool checkIfAmount(const QString& s);
-    static bool checkIfDate(const QString& s);
+    static bool checkIfDate(DateState& dates, const QString& s);
     // A positive 32-bit integer once "^" and "*" are dropped.
     static bool checkIfNumber(const QString& s);
 
@@ -97,8 +105,10 @@ public:
     PDFRect originalRect;
 
 private:
-    bool extractPrefix(bool (*accepts)(const QString&), QString& prefix, QString& rest) const;
+    bool extractPrefix(bool (*accepts)(DateState&, const QString&), QString& prefix,
+                       QString& rest) const;
 
+    DateState* m_dates;
     QString m_value;
     int m_year = 0;
     bool m_isArtificial = false;

@@ -102,8 +102,8 @@ bool overlapsHorizontally(const TextElement& a, const TextElement& b) {
     return !(a.right() < b.left || b.right() < a.left);
 }
 
-void addToRow(Line& row, TextElement* element) {
-    element->setYear(DateHelper::defaultYear());
+void addToRow(DateState& dates, Line& row, TextElement* element) {
+    element->setYear(DateHelper::defaultYear(dates));
     row.addText(element);
 }
 
@@ -139,8 +139,9 @@ enum class Step {
 class RowBuilder {
 public:
     RowBuilder(CompleteTable& table, Page& page, TextElement* first, int ifirst)
-        : m_table(table), m_page(page), m_header(table.header), m_row(*table.makeRow()),
-          m_first(first), m_firstIndex(ifirst), m_p(ifirst), m_firstLeft(first->left) {}
+        : m_context(table.context()), m_table(table), m_page(page), m_header(table.header),
+          m_row(*table.makeRow()), m_first(first), m_firstIndex(ifirst), m_p(ifirst),
+          m_firstLeft(first->left) {}
 
     Line* build(int& ifirst) {
         openRow();
@@ -157,17 +158,17 @@ private:
     // ---- Opening ----
 
     void openRow() {
-        if (isNumber(*m_first) && bankCode() == 5)
+        if (isNumber(*m_first) && m_context.run.bankCode == 5)
             openWithNumber();
         else if (!openWithGluedDate())
             openWithOtherElement();
-        m_first->setYear(DateHelper::defaultYear());
-        trace(QStringLiteral("first to line: ") + m_first->value());
+        m_first->setYear(DateHelper::defaultYear(m_context.dates));
+        trace(m_context, QStringLiteral("first to line: ") + m_first->value());
     }
 
     // A number first, its date glued to the description after it.
     void openWithNumber() {
-        addToRow(m_row, m_first);
+        addToRow(m_context.dates, m_row, m_first);
         if (m_firstIndex + 2 >= int(m_page.texts.size()))
             return;
         TextElement& n = *m_page.texts[std::size_t(m_firstIndex) + 1];
@@ -175,7 +176,7 @@ private:
         QString memo;
         if (!n.isText() || !n.extractDate(date, memo))
             return;
-        addToRow(m_row, m_table.makeElement(date, n.top, n.left, n.height, 1));
+        addToRow(m_context.dates, m_row, m_table.makeElement(date, n.top, n.left, n.height, 1));
         const int shift =
             memo.isEmpty() ? n.width - 1 : n.width * int(date.size() + 1) / int(memo.size());
         n.setValue(memo);
@@ -187,7 +188,7 @@ private:
             n.left += shift;
             n.width -= shift;
         }
-        n.setYear(DateHelper::defaultYear());
+        n.setYear(DateHelper::defaultYear(m_context.dates));
     }
 
     // A text that starts with a date: the date stays, the rest becomes a page element of its own.
@@ -198,12 +199,12 @@ private:
             return false;
         const int shift = widthShare(m_first->width, date.size(), m_first->value().size());
         m_page.insertText(m_firstIndex + 1,
-                          std::make_unique<TextElement>(memo, m_first->top, m_first->left + shift,
-                                                        m_first->height,
+                          std::make_unique<TextElement>(m_context.dates, memo, m_first->top,
+                                                        m_first->left + shift, m_first->height,
                                                         std::max(m_first->width - shift - 1, 1)));
         m_first->setValue(date);
         m_first->width = shift;
-        addToRow(m_row, m_first);
+        addToRow(m_context.dates, m_row, m_first);
         return true;
     }
 
@@ -213,7 +214,7 @@ private:
         else if (m_first->isDate() && m_header.texts.size() >= 2 &&
                  equals(m_header.texts[0]->value(), descriptionWords()))
             addDateCaptionBeforeDescription();
-        addToRow(m_row, m_first);
+        addToRow(m_context.dates, m_row, m_first);
     }
 
     // A second transaction of the same day prints no date under the date column.
@@ -230,7 +231,7 @@ private:
         TextElement* date = m_table.makeElement(m_table.lastDate, m_first->top, m_header.left,
                                                 m_first->height, m_header.texts[0]->width);
         date->setIsArtificial(true);
-        addToRow(m_row, date);
+        addToRow(m_context.dates, m_row, date);
     }
 
     // A header that starts with a description word over a date column lacks its date caption.
@@ -310,7 +311,7 @@ private:
     bool belowRowMiddle() const { return m_q->top > m_row.middle; }
 
     Step endRow(const QString& reason) {
-        trace(reason);
+        trace(m_context, reason);
         return Step::endRow;
     }
 
@@ -424,7 +425,7 @@ private:
     }
 
     Step setsYear() {
-        m_q->setYear(DateHelper::defaultYear());
+        m_q->setYear(DateHelper::defaultYear(m_context.dates));
         return Step::nextRule;
     }
 
@@ -437,7 +438,7 @@ private:
             return Step::nextRule;
         const bool farRight = m_header.right + caption->width < m_q->left;
         const bool rightOfHeader = m_header.right < m_q->left;
-        const bool strictBank = bankCode() == 5 || bankCode() == 15;
+        const bool strictBank = m_context.run.bankCode == 5 || m_context.run.bankCode == 15;
         return farRight || (strictBank && rightOfHeader) ? Step::skip : Step::nextRule;
     }
 
@@ -490,7 +491,7 @@ private:
             return;
         m_page.removeText(m_p);
         m_q = m_page.texts[std::size_t(m_p)].get();
-        m_q->setYear(DateHelper::defaultYear());
+        m_q->setYear(DateHelper::defaultYear(m_context.dates));
     }
 
     void joinLeadingMinus() {
@@ -506,8 +507,9 @@ private:
     // becomes q for the later rules.
     void splitOffPrefix(const QString& prefix, const QString& rest) {
         const int width = widthShare(m_q->width, prefix.size(), m_q->value().size());
-        auto piece = std::make_unique<TextElement>(prefix, m_q->top, m_q->left, m_q->height, width);
-        piece->setYear(DateHelper::defaultYear());
+        auto piece = std::make_unique<TextElement>(m_context.dates, prefix, m_q->top, m_q->left,
+                                                   m_q->height, width);
+        piece->setYear(DateHelper::defaultYear(m_context.dates));
         m_q->setValue(rest);
         m_q->left += width;
         m_q = m_page.insertText(m_p, std::move(piece));
@@ -557,7 +559,7 @@ private:
     }
 
     Step endsAtAmountForBank5() {
-        if (bankCode() == 5 && m_row.amountText != nullptr && !m_amountFirst)
+        if (m_context.run.bankCode == 5 && m_row.amountText != nullptr && !m_amountFirst)
             return endRow(QStringLiteral("capital one break"));
         return Step::nextRule;
     }
@@ -610,7 +612,7 @@ private:
     }
 
     Step endsAtShiftedColumn() {
-        if (std::abs(m_q->left - m_firstLeft) < 2 && bankCode() == 1)
+        if (std::abs(m_q->left - m_firstLeft) < 2 && m_context.run.bankCode == 1)
             return endRow(QStringLiteral("break rbc shifter column"));
         return Step::nextRule;
     }
@@ -620,7 +622,7 @@ private:
             return Step::nextRule;
         if (m_amountFirst &&
             (m_q->left >= m_row.texts.back()->left || m_q->left >= lastCaption()->left)) {
-            trace(QStringLiteral("text continues on next line"));
+            trace(m_context, QStringLiteral("text continues on next line"));
             return Step::nextRule;
         }
         return endRow(QStringLiteral(
@@ -628,14 +630,14 @@ private:
     }
 
     Step endsAtTypeCodeOfBank4() {
-        if (bankCode() == 4 &&
+        if (m_context.run.bankCode == 4 &&
             (equals(m_q->value(), typeCodesOfBank4()) || m_q->value() == paymentContactlessMark()))
             return endRow(QStringLiteral("break for HSBC"));
         return Step::nextRule;
     }
 
     Step endsBelowMiddleForBanks5And8() {
-        if ((bankCode() == 5 || bankCode() == 8) && belowRowMiddle())
+        if ((m_context.run.bankCode == 5 || m_context.run.bankCode == 8) && belowRowMiddle())
             return endRow(QStringLiteral("break for td or capitalone"));
         return Step::nextRule;
     }
@@ -661,8 +663,10 @@ private:
         const TextElement* caption = firstCaption();
         if (caption != nullptr && m_q->right() < caption->left &&
             m_q->right() < m_row.texts.front()->left) {
-            trace(m_q->value() +
-                  QStringLiteral(" - skipping this because outside header and line boundaries"));
+            trace(
+                m_context,
+                m_q->value() +
+                    QStringLiteral(" - skipping this because outside header and line boundaries"));
             return Step::skip;
         }
         return Step::nextRule;
@@ -671,8 +675,8 @@ private:
     Step addsToRow() {
         if (!m_table.headerFound() || m_amountFirst || m_q->fitsLineVertically(m_header) ||
             m_header.right < m_q->left) {
-            addToRow(m_row, m_q);
-            trace(QStringLiteral("added to line: ") + m_q->value());
+            addToRow(m_context.dates, m_row, m_q);
+            trace(m_context, QStringLiteral("added to line: ") + m_q->value());
         }
         return Step::nextRule;
     }
@@ -680,7 +684,7 @@ private:
     // ---- Completion ----
 
     void completeRow() {
-        trace(QStringLiteral("line complete"));
+        trace(m_context, QStringLiteral("line complete"));
         sortElements(m_row.texts, textElementColumnComparer);
         const std::size_t captions = m_header.texts.size();
         if (captions > 1 && (m_table.headerMap() & 48) == 0)
@@ -701,6 +705,7 @@ private:
             m_table.debits = true;
     }
 
+    ConversionContext& m_context;
     CompleteTable& m_table;
     Page& m_page;
     Line& m_header;
@@ -723,7 +728,8 @@ private:
 
 class ColumnFit {
 public:
-    ColumnFit(CompleteTable& table, Line& line) : m_table(table), m_line(line) {}
+    ColumnFit(CompleteTable& table, Line& line)
+        : m_context(table.context()), m_table(table), m_line(line) {}
 
     void run() {
         for (std::size_t i = 0; i < header().size(); ++i)
@@ -838,8 +844,9 @@ private:
 
     void take(const Column& c, TextElement& e, std::size_t j) {
         e.headerElement = c.h;
-        if (DiagnosticTrace::isActive())
-            trace(QStringLiteral("for ") + c.h->value() + QStringLiteral(" found ") + e.value());
+        if (tracing(m_context))
+            trace(m_context,
+                  QStringLiteral("for ") + c.h->value() + QStringLiteral(" found ") + e.value());
         m_start = j + 1;
         if (c.amount || c.date)
             e.top = m_line.top;
@@ -864,7 +871,7 @@ private:
         m_line.texts.insert(m_line.texts.begin() + std::ptrdiff_t(at), makeEmptyCell(caption));
         m_start = at + 1;
         m_insertedEmpty = true;
-        trace(QStringLiteral("inserting empty for ") + caption.value());
+        trace(m_context, QStringLiteral("inserting empty for ") + caption.value());
     }
 
     void dropUnassigned() {
@@ -890,7 +897,7 @@ private:
             }
             b.setValue(QString());
             m_line.texts.erase(m_line.texts.begin() + std::ptrdiff_t(k) + 1);
-            trace(QStringLiteral("joined: ") + a.value());
+            trace(m_context, QStringLiteral("joined: ") + a.value());
         }
     }
 
@@ -899,6 +906,7 @@ private:
             m_line.texts.push_back(makeEmptyCell(*header()[m_line.texts.size()]));
     }
 
+    ConversionContext& m_context;
     CompleteTable& m_table;
     Line& m_line;
     std::size_t m_start = 0;
@@ -912,7 +920,8 @@ private:
 
 class HeaderInvention {
 public:
-    HeaderInvention(CompleteTable& table, const Line& line) : m_table(table), m_line(line) {}
+    HeaderInvention(CompleteTable& table, const Line& line)
+        : m_context(table.context()), m_table(table), m_line(line) {}
 
     void run() {
         const int top = m_table.header.texts.empty() ? m_line.top - 2 : m_table.header.top;
@@ -982,8 +991,8 @@ private:
 
     std::optional<QString> checkCaption(std::size_t i) {
         const TextElement& e = *m_line.texts[i];
-        if (!e.isWholeNumber() || e.value().size() >= 7 || bankCode() == 5 ||
-            StatementRun::state().statementType == StatementRun::kCreditCard)
+        if (!e.isWholeNumber() || e.value().size() >= 7 || m_context.run.bankCode == 5 ||
+            m_context.run.statementType == StatementRun::kCreditCard)
             return std::nullopt;
         const TextElement* next = at(i + 1);
         const TextElement* afterNext = at(i + 2);
@@ -1009,7 +1018,7 @@ private:
 
     std::optional<QString> memoCaption(std::size_t i) {
         const TextElement& e = *m_line.texts[i];
-        const bool laterDateAsMemo = bankCode() == 6 && e.isDate() && m_dates > 0;
+        const bool laterDateAsMemo = m_context.run.bankCode == 6 && e.isDate() && m_dates > 0;
         if (e.isDate() && !laterDateAsMemo)
             return std::nullopt;
         if (m_memoAdded)
@@ -1028,6 +1037,7 @@ private:
         return count == 1 ? name : name + u' ' + QString::number(count);
     }
 
+    ConversionContext& m_context;
     CompleteTable& m_table;
     const Line& m_line;
     int m_amounts = 0;

@@ -1,6 +1,7 @@
 #include "ofx_parser.h"
 
 #include "amount_helper.h"
+#include "conversion_context.h"
 #include "day_number.h"
 #include "parsed_account.h"
 #include "parsed_transaction.h"
@@ -147,13 +148,14 @@ struct PendingSecurity {
 };
 
 struct ReadState {
-    ReadState(const QStringList& fileLines, const QString& name, const LoadCallback& onLoad,
-              const ImportItemCallback& onItem)
-        : lines(fileLines), fileName(name), load(onLoad), view(onItem) {}
+    ReadState(ConversionContext& conversion, const QStringList& fileLines, const QString& name,
+              const LoadCallback& onLoad, const ImportItemCallback& onItem)
+        : context(conversion), lines(fileLines), fileName(name), load(onLoad), view(onItem) {}
 
     bool linesRemain() const { return nextLine < lines.size(); }
     bool tagIs(QStringView name) const { return QStringView(tag) == name; }
 
+    ConversionContext& context;
     const QStringList& lines;
     qsizetype nextLine = 0;
     const QString fileName;
@@ -191,7 +193,7 @@ void notify(const ReadState& s, int loadMode) {
 }
 
 ParsedAccount* openAccount(ReadState& s) {
-    ParsedAccount* account = ParsedAccount::create(s.fileName);
+    ParsedAccount* account = ParsedAccount::create(s.context.accounts, s.fileName);
     s.accounts.append(account);
     s.current = account;
     return account;
@@ -398,7 +400,8 @@ void takeSecurityText(ReadState& s) {
 
 void registerCompleteSecurity(ReadState& s) {
     if (!s.security.id.isEmpty())
-        registerSecurityById(s.security.id, s.security.idType, s.security.name, s.security.ticker);
+        registerSecurityById(s.context.securities, s.security.id, s.security.idType,
+                             s.security.name, s.security.ticker);
     s.security = {};
 }
 
@@ -882,7 +885,7 @@ void discardCurrentIfEmpty(ReadState& s) {
 void handOver(ReadState& s) {
     for (ParsedAccount* account : std::as_const(s.accounts)) {
         applyBalance(*account);
-        account->populateSecurities();
+        account->populateSecurities(s.context.securities);
         handOverTransactions(s, *account);
     }
     discardCurrentIfEmpty(s);
@@ -892,7 +895,7 @@ void handOver(ReadState& s) {
 void finishAfterFailure(ReadState& s) {
     if (s.current && s.current->hasTransactions()) {
         applyBalance(*s.current);
-        s.current->populateSecurities();
+        s.current->populateSecurities(s.context.securities);
     }
     discardCurrentIfEmpty(s);
     try {
@@ -951,10 +954,10 @@ double OFXParser::ofxStrToDate(const QString& text) {
     return DayNumber::fromDate(date) + time.msecsSinceStartOfDay() / kMillisecondsPerDay;
 }
 
-int OFXParser::parseStrings(const QStringList& lines, const QString& fileName,
-                            const LoadCallback& loadCallback,
+int OFXParser::parseStrings(ConversionContext& context, const QStringList& lines,
+                            const QString& fileName, const LoadCallback& loadCallback,
                             const ImportItemCallback& viewCallback) {
-    ReadState s(lines, QFileInfo(fileName).fileName(), loadCallback, viewCallback);
+    ReadState s(context, lines, QFileInfo(fileName).fileName(), loadCallback, viewCallback);
     try {
         notify(s, kLoadStarted);
         if (findBody(s)) {

@@ -5,13 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+class ConversionContext;
+
 // Reads the web-connect files of the OFX family (OFX, QFX, QBO, OFC, ASO) in their SGML form
 // (header lines, elements without closing tags) and their XML form (everything closed, often on
 // one line) with one tokeniser that pairs every tag with the text up to the next "<".
 //
-// Every statement becomes a ParsedAccount holding its ParsedTransactions; the securities the
-// file lists go to the security registry. The accounts and transactions belong to the model once
-// created (see ParsedAccount); nothing is kept between calls.
+// Every statement becomes a ParsedAccount of the conversion holding its ParsedTransactions; the
+// securities the file lists go to the conversion's security registry. The accounts and
+// transactions belong to the model once created (see ParsedAccount); nothing is kept between
+// calls.
 class OFXParser {
 public:
     // Reads `lines` (the decoded lines of the file called `fileName`; only its name without the
@@ -22,8 +25,8 @@ public:
     //
     // When a callback throws, the account being read is still finished, kLoadFinished is still
     // called, and the exception then reaches the caller.
-    static int parseStrings(const QStringList& lines, const QString& fileName,
-                            const LoadCallback& loadCallback,
+    static int parseStrings(ConversionContext& context, const QStringList& lines,
+                            const QString& fileName, const LoadCallback& loadCallback,
                             const ImportItemCallback& viewCallback);
 
     // An OFX date-time, YYYYMMDDHHMMSS.XXX[offset:zone], every part after the day optional, as a

@@ -1,6 +1,7 @@
 #include "qif_parser.h"
 
 #include "amount_helper.h"
+#include "conversion_context.h"
 #include "date_helper.h"
 #include "day_number.h"
 #include "parsed_account.h"
@@ -86,6 +87,7 @@ constexpr QStringView kMemorizedFileName = u"Memorized(Internal)";
 
 struct ReadState {
     // The call's arguments.
+    ConversionContext& context;
     QString fileName; // without folder
     const LoadCallback& loadCallback;
     const ImportItemCallback& viewCallback;
@@ -151,7 +153,7 @@ void readDate(ReadState& state, ParsedTransaction& transaction, const TagValue& 
     QString compact = field.value;
     compact.removeIf([](QChar c) { return c.isSpace(); });
     double date = 0;
-    if (!DateHelper::convertDate(compact, date, state.dateFormat, 0))
+    if (!DateHelper::convertDate(state.context.dates, compact, date, state.dateFormat, 0))
         date = todaysDate();
     transaction.setDate(date);
 }
@@ -301,7 +303,7 @@ constexpr std::array<SecurityField, 3> kSecurityFields{{
 // Accounts
 
 ParsedAccount* createAccount(const ReadState& state, const QString& fileName) {
-    ParsedAccount* account = ParsedAccount::create(fileName);
+    ParsedAccount* account = ParsedAccount::create(state.context.accounts, fileName);
     account->setCurrency(state.currency);
     return account;
 }
@@ -407,7 +409,7 @@ void completeRecord(ReadState& state) {
     transaction->setRow(++state.count);
     unsplitWithoutAmounts(state, *transaction);
     addToRunningBalance(*transaction);
-    transaction->populateSecurityByName();
+    transaction->populateSecurityByName(state.context.securities);
     handOver(state, transaction);
 }
 
@@ -478,7 +480,8 @@ void readCategoryField(ReadState& state, const TagValue& field) {
 
 void registerSecurity(ReadState& state) {
     if (!state.securityName.isEmpty() && !state.securitySymbol.isEmpty())
-        registerNamedSecurity(state.securityName, state.securitySymbol, state.securityType);
+        registerNamedSecurity(state.context.securities, state.securityName, state.securitySymbol,
+                              state.securityType);
     state.securityName.clear();
     state.securitySymbol.clear();
     state.securityType.clear();
@@ -631,14 +634,15 @@ void finishReading(ReadState& state) {
 
 } // namespace
 
-int QIFParser::parseStrings(const QStringList& lines, const QString& fileName,
-                            const LoadCallback& loadCallback,
+int QIFParser::parseStrings(ConversionContext& context, const QStringList& lines,
+                            const QString& fileName, const LoadCallback& loadCallback,
                             const ImportItemCallback& viewCallback,
                             const ImportCategoryItemCallback& viewCategoryCallback,
                             const ImportMemorizedItemCallback& viewMemorizedCallback,
                             [[maybe_unused]] const ImportResetCallback& resetCallback,
                             const QString& dateFormat, const QString& currency) {
     ReadState state{
+        .context = context,
         .fileName = QFileInfo(fileName).fileName(),
         .loadCallback = loadCallback,
         .viewCallback = viewCallback,
@@ -648,7 +652,7 @@ int QIFParser::parseStrings(const QStringList& lines, const QString& fileName,
         .currency = currency,
     };
     try {
-        DateHelper::setPreferredDateFormat(dateFormat);
+        DateHelper::setPreferredDateFormat(context.dates, dateFormat);
         if (loadCallback)
             loadCallback(kLoadStarted, 0);
         readLines(state, lines);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class ConversionContext;
+
 // One QIF line split into its parts.
 struct TagValue {
     // The field letter: "!" for headers, two letters for lines that start with K or X.
@@ -22,19 +24,21 @@ struct TagValue {
 // field of the current record (named by its first letter), and "^" ends the record.
 //
 // The lines are read once, in order; every finished transaction goes to the caller at once.
-// Nothing is kept between calls except the securities registered in SecurityRegistry.
+// Nothing is kept between calls except the accounts and securities the conversion's context
+// holds.
 class QIFParser {
 public:
-    // Reads `lines` (the decoded lines of `fileName`) and answers how many transactions were
-    // completed. Accounts are created in AccountRegistry and own their transactions; an account
-    // left without transactions is destroyed again. Empty callbacks are simply not called (an
-    // empty `loadCallback` never stops the reading); `resetCallback` is accepted and not used.
+    // Reads `lines` (the decoded lines of `fileName`) into the conversion's `context` and answers
+    // how many transactions were completed. Accounts are created in the context's registry and
+    // own their transactions; an account left without transactions is destroyed again. Empty
+    // callbacks are simply not called (an empty `loadCallback` never stops the reading);
+    // `resetCallback` is accepted and not used.
     // `dateFormat` becomes the preferred date order ("m/d/y", "d/m/y", "y/m/d"; empty: "m/d/y")
     // and `currency` the currency of every account created. An exception thrown by a callback
     // propagates after an empty current account has been destroyed and `loadCallback` has been
     // told the end.
-    static int parseStrings(const QStringList& lines, const QString& fileName,
-                            const LoadCallback& loadCallback,
+    static int parseStrings(ConversionContext& context, const QStringList& lines,
+                            const QString& fileName, const LoadCallback& loadCallback,
                             const ImportItemCallback& viewCallback,
                             const ImportCategoryItemCallback& viewCategoryCallback,
                             const ImportMemorizedItemCallback& viewMemorizedCallback,

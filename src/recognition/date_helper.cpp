@@ -1,7 +1,5 @@
 #include "date_helper.h"
 
-#include "conversion_context.h"
-
 #include "date_conversion_steps.h"
 #include "match_helper.h"
 #include "recognition_text.h"
@@ -172,23 +170,23 @@ DateState startupState() {
     return state;
 }
 
-// The current conversion's, set up from the clock and the regional settings on first use.
-DateState& state() {
-    DateState& current = ConversionContext::current().dates;
-    if (!current.started)
-        current = startupState();
-    return current;
+// The conversion's date state, set up from the clock and the regional settings on first use.
+DateState& started(DateState& dates) {
+    if (!dates.started)
+        dates = startupState();
+    return dates;
 }
 
-DateConversionSteps::Context conversionContext(const QString& s, const QString& dateFormat,
-                                               int yearToUse) {
+DateConversionSteps::Context conversionContext(DateState& dates, const QString& s,
+                                               const QString& dateFormat, int yearToUse) {
+    const DateState& state = started(dates);
     DateConversionSteps::Context context;
     context.untouchedInput = s;
     context.thisYear = DateHelper::todayYear();
-    context.yearToUse = yearToUse == 0 ? state().defaultYear : yearToUse;
-    context.dateFormat = dateFormat.isEmpty() ? state().preferred : dateFormat;
-    context.currentYear = state().currentYear;
-    context.dotIsSeparator = state().dotIsSeparator;
+    context.yearToUse = yearToUse == 0 ? state.defaultYear : yearToUse;
+    context.dateFormat = dateFormat.isEmpty() ? state.preferred : dateFormat;
+    context.currentYear = state.currentYear;
+    context.dotIsSeparator = state.dotIsSeparator;
     return context;
 }
 
@@ -219,14 +217,15 @@ void joinFields(QString& text, const DateConversionSteps::Context& context) {
 }
 
 // The three fields of the date, or nothing when the text cannot hold one.
-std::optional<QStringList> dateParts(QString& text, const DateConversionSteps::Context& context) {
+std::optional<QStringList> dateParts(DateState& dates, QString& text,
+                                     const DateConversionSteps::Context& context) {
     using namespace DateConversionSteps;
     text = DateHelper::monthToEnglish(text);
     splitLettersFromDigits(text);
     if (!resolveRemainingDots(text, context.dotIsSeparator))
         return std::nullopt;
     commasToSlashes(text);
-    unifySeparators(text, DateHelper::getDateSeparators());
+    unifySeparators(text, DateHelper::getDateSeparators(dates));
     splitCompactYearFirst(text);
     QStringList parts = splitParts(text);
     if (!completeWithYear(parts, context.yearToUse) ||
@@ -254,8 +253,8 @@ bool readDateInFormatOrder(const QStringList& parts, const QString& text,
 }
 
 // The steps of reading a date, from the text as written to its day number.
-bool readDate(const QString& s, const DateConversionSteps::Context& context, double& date,
-              QString& confirms) {
+bool readDate(DateState& dates, const QString& s, const DateConversionSteps::Context& context,
+              double& date, QString& confirms) {
     QString text = upperKeepLength(s);
     if (DateConversionSteps::mentionsBalance(text))
         return false;
@@ -263,7 +262,7 @@ bool readDate(const QString& s, const DateConversionSteps::Context& context, dou
     joinFields(text, context);
     if (!DateConversionSteps::passesMoneyGuard(text))
         return false;
-    const std::optional<QStringList> parts = dateParts(text, context);
+    const std::optional<QStringList> parts = dateParts(dates, text, context);
     return parts && readDateInFormatOrder(*parts, text, context, date, confirms);
 }
 
@@ -402,24 +401,24 @@ std::optional<QString> withoutLongFormWords(const QString& s) {
 
 } // namespace
 
-bool DateHelper::convertDate(const QString& s, double& date, const QString& dateFormat,
-                             int yearToUse) {
-    if (convertDateAsWritten(s, date, dateFormat, yearToUse))
+bool DateHelper::convertDate(DateState& dates, const QString& s, double& date,
+                             const QString& dateFormat, int yearToUse) {
+    if (convertDateAsWritten(dates, s, date, dateFormat, yearToUse))
         return true;
     const std::optional<QString> shorter = withoutLongFormWords(s);
-    return shorter && convertDateAsWritten(*shorter, date, dateFormat, yearToUse);
+    return shorter && convertDateAsWritten(dates, *shorter, date, dateFormat, yearToUse);
 }
 
-bool DateHelper::convertDateAsWritten(const QString& s, double& date, const QString& dateFormat,
-                                      int yearToUse) {
+bool DateHelper::convertDateAsWritten(DateState& dates, const QString& s, double& date,
+                                      const QString& dateFormat, int yearToUse) {
     date = 0;
     // Every written date has a day or a year in digits; most texts of a page have none.
     if (std::none_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); }))
         return false;
-    const DateConversionSteps::Context context = conversionContext(s, dateFormat, yearToUse);
+    const DateConversionSteps::Context context = conversionContext(dates, s, dateFormat, yearToUse);
     // The reading depends on the text and the context's values alone (the separators follow
     // the dot setting); a text read before under the same values is not read again.
-    QHash<QString, DateState::Reading>& readings = state().readings;
+    QHash<QString, DateState::Reading>& readings = dates.readings;
     auto known = readings.constFind(s);
     if (known == readings.cend() || !readWith(*known, context)) {
         if (readings.size() >= kRememberedReadings)
@@ -430,27 +429,27 @@ bool DateHelper::convertDateAsWritten(const QString& s, double& date, const QStr
         reading.thisYear = context.thisYear;
         reading.currentYear = context.currentYear;
         reading.dotIsSeparator = context.dotIsSeparator;
-        reading.isDate = readDate(s, context, reading.date, reading.confirms);
+        reading.isDate = readDate(dates, s, context, reading.date, reading.confirms);
         known = readings.insert(s, reading);
     }
     if (!known->isDate)
         return false;
     if (!known->confirms.isEmpty())
-        setConfirmedDateFormat(known->confirms);
+        setConfirmedDateFormat(dates, known->confirms);
     date = known->date;
     return true;
 }
 
-bool DateHelper::convertDate(const QString& s, double& date, int yearToUse) {
-    return convertDate(s, date, getCurrentDateFormat(), yearToUse);
+bool DateHelper::convertDate(DateState& dates, const QString& s, double& date, int yearToUse) {
+    return convertDate(dates, s, date, getCurrentDateFormat(dates), yearToUse);
 }
 
-bool DateHelper::isDate(const QString& s, bool /*ignoreAlphas*/) {
+bool DateHelper::isDate(DateState& dates, const QString& s, bool /*ignoreAlphas*/) {
     double date = 0;
-    return convertDate(s, date, 0);
+    return convertDate(dates, s, date, 0);
 }
 
-bool DateHelper::findDate(const QString& s, double& d1) {
+bool DateHelper::findDate(DateState& dates, const QString& s, double& d1) {
     qsizetype start = 0;
     for (;;) {
         const qsizetype space = s.indexOf(u' ', start);
@@ -462,10 +461,10 @@ bool DateHelper::findDate(const QString& s, double& d1) {
             break;
         start = space + 1;
     }
-    return convertDate(s.mid(start), d1, -1);
+    return convertDate(dates, s.mid(start), d1, -1);
 }
 
-bool DateHelper::findDateRange(const QString& s, double& d1, double& d2) {
+bool DateHelper::findDateRange(DateState& dates, const QString& s, double& d1, double& d2) {
     QString text = asciiUpper(s);
     const qsizetype from = text.indexOf(QStringLiteral("FROM"));
     if (from >= 0)
@@ -477,8 +476,9 @@ bool DateHelper::findDateRange(const QString& s, double& d1, double& d2) {
         const qsizetype at = text.indexOf(word);
         if (at < 1)
             continue;
-        const bool foundFirst = findDate(text.left(at), d1);
-        const bool foundSecond = findDate(text.mid(at + word.size() + rule.skippedAfter), d2);
+        const bool foundFirst = findDate(dates, text.left(at), d1);
+        const bool foundSecond =
+            findDate(dates, text.mid(at + word.size() + rule.skippedAfter), d2);
         if (foundFirst && foundSecond)
             return true;
         if (rule.oneDateSuffices && (foundFirst || foundSecond)) {
@@ -494,7 +494,7 @@ bool DateHelper::findDateRange(const QString& s, double& d1, double& d2) {
     return false;
 }
 
-bool DateHelper::twoDatesTogether(const QString& s, QString& d1, QString& d2) {
+bool DateHelper::twoDatesTogether(DateState& dates, const QString& s, QString& d1, QString& d2) {
     d1.clear();
     d2.clear();
     const QStringList parts = RecognitionText::splitDelimitedText(s, u' ');
@@ -506,7 +506,7 @@ bool DateHelper::twoDatesTogether(const QString& s, QString& d1, QString& d2) {
         return false;
     const QString first = parts[0] + u' ' + parts[1];
     const QString second = parts[2] + u' ' + parts[3];
-    if (!isDate(first) || !isDate(second))
+    if (!isDate(dates, first) || !isDate(dates, second))
         return false;
     d1 = first;
     d2 = second;
@@ -598,8 +598,8 @@ const QStringList& DateHelper::getDefaultDateFormats() {
     return formats;
 }
 
-const QStringList& DateHelper::getDateSeparators() {
-    DateState& current = state();
+const QStringList& DateHelper::getDateSeparators(DateState& dates) {
+    DateState& current = started(dates);
     if (!current.separatorsBuilt) {
         QStringList separators;
         auto add = [&separators](const QString& separator) {
@@ -618,9 +618,9 @@ const QStringList& DateHelper::getDateSeparators() {
     return current.separators;
 }
 
-int DateHelper::getDateFormatIndex(const QString& shortDateFormat) {
+int DateHelper::getDateFormatIndex(DateState& dates, const QString& shortDateFormat) {
     if (shortDateFormat.isEmpty())
-        return formatIndexOf(trimBlanks(state().preferred));
+        return formatIndexOf(trimBlanks(started(dates).preferred));
     return formatIndexOf(shortDateFormat);
 }
 
@@ -629,62 +629,66 @@ QString DateHelper::getDateFormatByIndex(int i, const QStringList* list) {
     return formats.value(std::max(i, 0));
 }
 
-QString DateHelper::getCurrentDateFormat() {
-    return getDateFormatByIndex(getDateFormatIndex(QString()));
+QString DateHelper::getCurrentDateFormat(DateState& dates) {
+    return getDateFormatByIndex(getDateFormatIndex(dates, QString()));
 }
 
-void DateHelper::setPreferredDateFormat(const QString& s) {
-    state().preferred = getDateFormatByIndex(getDateFormatIndex(s));
-    state().confirmed = state().preferred;
+void DateHelper::setPreferredDateFormat(DateState& dates, const QString& s) {
+    DateState& state = started(dates);
+    state.preferred = getDateFormatByIndex(getDateFormatIndex(state, s));
+    state.confirmed = state.preferred;
 }
 
-QString DateHelper::preferredDateFormat() {
-    return state().preferred;
+QString DateHelper::preferredDateFormat(DateState& dates) {
+    return started(dates).preferred;
 }
 
-QString DateHelper::confirmedDateFormat() {
-    return state().confirmed;
+QString DateHelper::confirmedDateFormat(DateState& dates) {
+    return started(dates).confirmed;
 }
 
-void DateHelper::setConfirmedDateFormat(const QString& s) {
-    state().confirmed = s;
+void DateHelper::setConfirmedDateFormat(DateState& dates, const QString& s) {
+    started(dates).confirmed = s;
 }
 
-bool DateHelper::rescanNeeded() {
-    return getDateFormatIndex(state().preferred) != getDateFormatIndex(state().confirmed);
+bool DateHelper::rescanNeeded(DateState& dates) {
+    const DateState& state = started(dates);
+    return getDateFormatIndex(dates, state.preferred) != getDateFormatIndex(dates, state.confirmed);
 }
 
-void DateHelper::setConfirmedAsPreferredDateFormat() {
-    state().preferred = state().confirmed;
+void DateHelper::setConfirmedAsPreferredDateFormat(DateState& dates) {
+    DateState& state = started(dates);
+    state.preferred = state.confirmed;
 }
 
-void DateHelper::considerDotAsSeparator(bool value) {
-    state().dotIsSeparator = value;
-    state().separatorsBuilt = false;
+void DateHelper::considerDotAsSeparator(DateState& dates, bool value) {
+    DateState& state = started(dates);
+    state.dotIsSeparator = value;
+    state.separatorsBuilt = false;
 }
 
-bool DateHelper::isDotConsideredAsSeparator() {
-    return state().dotIsSeparator;
+bool DateHelper::isDotConsideredAsSeparator(DateState& dates) {
+    return started(dates).dotIsSeparator;
 }
 
-int DateHelper::currentYear() {
-    return state().currentYear;
+int DateHelper::currentYear(DateState& dates) {
+    return started(dates).currentYear;
 }
 
-void DateHelper::setCurrentYear(int year) {
-    state().currentYear = year;
+void DateHelper::setCurrentYear(DateState& dates, int year) {
+    started(dates).currentYear = year;
 }
 
-void DateHelper::initCurrentYear() {
-    state().currentYear = todayYear();
+void DateHelper::initCurrentYear(DateState& dates) {
+    started(dates).currentYear = todayYear();
 }
 
-int DateHelper::defaultYear() {
-    return state().defaultYear;
+int DateHelper::defaultYear(DateState& dates) {
+    return started(dates).defaultYear;
 }
 
-void DateHelper::setDefaultYear(int year) {
-    state().defaultYear = year;
+void DateHelper::setDefaultYear(DateState& dates, int year) {
+    started(dates).defaultYear = year;
 }
 
 QString DateHelper::normalizeDateFormat(const QString& s) {
@@ -703,8 +707,8 @@ QString DateHelper::normalizeDateFormat(const QString& s) {
     return result;
 }
 
-void DateHelper::resetState() {
-    state() = startupState();
+void DateHelper::resetState(DateState& dates) {
+    dates = startupState();
 }
 
 void DateHelper::setTodayYearForTesting(int year) {

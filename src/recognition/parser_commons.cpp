@@ -202,18 +202,18 @@ QString removePaymentPhrases(const QString& text) {
     return result;
 }
 
-QString dropLeadingDateWord(const QString& text) {
+QString dropLeadingDateWord(DateState& dates, const QString& text) {
     const qsizetype space = text.indexOf(u' ');
-    if (space < kDateWordMinimumStart || !DateHelper::isDate(text.left(space)))
+    if (space < kDateWordMinimumStart || !DateHelper::isDate(dates, text.left(space)))
         return text;
     return text.mid(space + 1);
 }
 
-QString dropTrailingDate(const QString& text, qsizetype inputLength) {
+QString dropTrailingDate(DateState& dates, const QString& text, qsizetype inputLength) {
     if (inputLength < kTrailingDateMinimumInput || text.size() <= kTrailingDateLength)
         return text;
     const qsizetype dateStart = text.size() - kTrailingDateLength;
-    if (text[dateStart - 1] != u' ' || !DateHelper::isDate(text.mid(dateStart)))
+    if (text[dateStart - 1] != u' ' || !DateHelper::isDate(dates, text.mid(dateStart)))
         return text;
     return text.left(dateStart - 1);
 }
@@ -336,17 +336,17 @@ QString removeDigitsAndSeparators(const QString& text) {
     return result;
 }
 
-QString stripPaymentPhrases(const QString& text) {
+QString stripPaymentPhrases(DateState& dates, const QString& text) {
     QString result = removePaymentPhrases(text);
     result.replace(u'#', u' ');
     result = trimBlanks(result);
-    result = dropLeadingDateWord(result);
-    result = dropTrailingDate(result, text.size());
+    result = dropLeadingDateWord(dates, result);
+    result = dropTrailingDate(dates, result, text.size());
     return trimBlanks(result);
 }
 
-QString extractPayee(const QString& memo) {
-    QString payee = stripPaymentPhrases(normalizeText(memo));
+QString extractPayee(DateState& dates, const QString& memo) {
+    QString payee = stripPaymentPhrases(dates, normalizeText(memo));
     if (payee.isEmpty())
         return memo;
     const bool loanPayment = upperKeepLength(memo).startsWith(QStringLiteral("LOAN PAYMENT NO"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "date_state.h"
 #include "normalize_text.h"
 
 #include <QString>
@@ -17,12 +18,13 @@ using ::normalizeText;
 QString removeDigitsAndSeparators(const QString& text);
 
 // Removes payment phrases ("BILL PAYMENT TO", "Direct Debit to", ...), turns "#" into spaces and
-// drops a date word at the start and a ten-character date at the end.
-QString stripPaymentPhrases(const QString& text);
+// drops a date word at the start and a ten-character date at the end (read with the
+// conversion's date state).
+QString stripPaymentPhrases(DateState& dates, const QString& text);
 
 // A short payee name made from a memo: payment phrases, transaction codes with the numbers after
 // them, card and channel words and long number runs go. Never empty unless the memo is.
-QString extractPayee(const QString& memo);
+QString extractPayee(DateState& dates, const QString& memo);
 
 // The number after "CHECK", "CHEQUE", "CHQ" or "CHK" in a memo; empty when there is none.
 QString findCheckNumber(const QString& memo);

@@ -40,7 +40,6 @@ protected:
     }
 
     ConversionContext m_context;
-    ConversionContext::Use m_use{m_context};
     QTemporaryDir m_dir;
     ConversionSession m_session;
 };
@@ -64,7 +63,7 @@ TEST_P(FillTest, DerivesPayeeAndMemoFromTheRawTexts) {
     const FillRow& row = GetParam();
     m_session.options().switchPayeeMemo = row.switchPayeeMemo;
     m_session.options().duplicatePayeeMemo = row.duplicatePayeeMemo;
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
     ParsedTransaction* t = ParsedTransaction::create(account);
     t->setRawName(QString::fromUtf8(row.rawName));
     t->setRawMemo(QString::fromUtf8(row.rawMemo));
@@ -93,7 +92,7 @@ TEST_F(SessionTest, CategoryRulesOverridePayeeRulesAndReachSplitParts) {
     m_session.options().payeeMapping = {"SHELL*=Shell"};
     m_session.options().payeeCategoryMapping = {"*SHELL*=Auto:Fuel"};
     m_session.options().categoryMapping = {"FUEL=Car Expenses", "*FOOD*=Meals"};
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
 
     ParsedTransaction* noCategory = ParsedTransaction::create(account);
     noCategory->setRawName(QStringLiteral("SHELL 0042"));
@@ -158,9 +157,8 @@ TEST_F(SessionTest, ANewYearMovesEveryDateAndTurnsTheLeapDayIntoTheLastOfFebruar
     m_session.setYear(2020);
     EXPECT_EQ(DayNumber::toDate(loaded[0]->date()), QDate(2020, 2, 28));
     // Dates the session reads from now on without a year get the chosen one.
-    const ConversionContext::Use use(m_session.context());
-    EXPECT_EQ(DateHelper::defaultYear(), 2020);
-    EXPECT_EQ(DateHelper::currentYear(), 2020);
+    EXPECT_EQ(DateHelper::defaultYear(m_session.context().dates), 2020);
+    EXPECT_EQ(DateHelper::currentYear(m_session.context().dates), 2020);
 }
 
 TEST_F(SessionTest, UnknownExtensionsLoadNothing) {
@@ -196,8 +194,7 @@ TEST_F(SessionTest, ClearDestroysTheLoadAndItsSplitParts) {
     EXPECT_TRUE(m_session.transactions().isEmpty());
     EXPECT_TRUE(m_session.mappedAccounts().isEmpty());
     EXPECT_FALSE(account->hasTransactions());
-    const ConversionContext::Use use(m_session.context());
-    EXPECT_EQ(AccountRegistry::count(), 1) << "accounts stay for later loads";
+    EXPECT_EQ(m_session.context().accounts.count(), 1) << "accounts stay for later loads";
 }
 
 // --- the account panel -------------------------------------------------------------------
@@ -206,12 +203,12 @@ TEST_F(SessionTest, AccountsGetDefaultNamesKeysAndRememberedNames) {
     m_session.memorizedAccountMapping() = {"ACREDITCARD2=Visa Gold", "AUNKNOWN0="};
     QList<ParsedAccount*> accounts;
     for (int type : {0, 1, 2, 4}) {
-        ParsedAccount* account = ParsedAccount::create();
+        ParsedAccount* account = ParsedAccount::create(m_context.accounts);
         account->setAccountType(static_cast<std::uint8_t>(type));
         accounts.append(account);
         m_session.addAccountMapping(account);
     }
-    ParsedAccount* named = ParsedAccount::create();
+    ParsedAccount* named = ParsedAccount::create(m_context.accounts);
     named->setAccountName(QStringLiteral("Joint"));
     m_session.addAccountMapping(named);
     m_session.addAccountMapping(accounts[0]); // already in the panel
@@ -238,10 +235,10 @@ TEST_F(SessionTest, AccountsGetDefaultNamesKeysAndRememberedNames) {
 // kept for the number.
 TEST_F(SessionTest, AccountsWithANumberAreRememberedByIt) {
     m_session.memorizedAccountMapping() = {"ACHEQUING0=Old name", "ACHEQUING#5678=Savings"};
-    ParsedAccount* checking = ParsedAccount::create();
+    ParsedAccount* checking = ParsedAccount::create(m_context.accounts);
     checking->setAccountType(1);
     checking->setAccountID(QStringLiteral("XXXX1234"));
-    ParsedAccount* savings = ParsedAccount::create();
+    ParsedAccount* savings = ParsedAccount::create(m_context.accounts);
     savings->setAccountType(1);
     savings->setAccountID(QStringLiteral("000045678"));
     m_session.addAccountMapping(checking);
@@ -259,7 +256,7 @@ TEST_F(SessionTest, AccountsWithANumberAreRememberedByIt) {
 
 TEST_F(SessionTest, RememberedNamesAreMostRecentFirstAndAtMostTen) {
     m_session.memorizedAccounts() = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
     account->setAccountName(QStringLiteral("Same"));
     m_session.addAccountMapping(account);
     m_session.memorizeAccountMapping();
@@ -287,7 +284,7 @@ TEST_F(SessionTest, AccountsWithTheSameLabelAreMerged) {
 }
 
 TEST_F(SessionTest, PrepareKeepsCheckedRowsInOrder) {
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
     QList<ParsedTransaction*> rows;
     for (int i = 0; i < 4; ++i)
         rows.append(ParsedTransaction::create(account));
@@ -324,10 +321,11 @@ TEST_F(SessionTest, AnElementDumpKeepsTheBoxesOfThePdf) {
                 1);
         }
 
-        const QString dump = writeFile(QStringLiteral("statement.json"),
-                                       dumpElements(pdf, PDFExtractor(engine).process(pdf, [] {
-                                           return std::optional<QString>();
-                                       })));
+        const QString dump =
+            writeFile(QStringLiteral("statement.json"),
+                      dumpElements(pdf, PDFExtractor(engine).process(m_context, pdf, [] {
+                          return std::optional<QString>();
+                      })));
         m_session.clear();
         ASSERT_EQ(m_session.loadInputFile(dump), 2);
         EXPECT_EQ(boxesOf(m_session.transactions()), fromPdf);

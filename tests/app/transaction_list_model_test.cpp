@@ -1,7 +1,6 @@
 #include "transaction_list_model.h"
 
 #include "account_registry.h"
-#include "date_helper.h"
 #include "day_number.h"
 #include "parsed_account.h"
 #include "parsed_transaction.h"
@@ -20,20 +19,22 @@ using Title = ParsedTransactionView::Title;
 
 class TransactionListModelTest : public testing::Test {
 protected:
+    // The accounts the test makes, with their transactions; they outlive the model.
+    AccountRegistry m_accounts;
+
     void SetUp() override {
         Regional::setCurrent(Regional::usEnglish());
-        DateHelper::resetState();
         ParsedTransactionView::resetForTesting();
-        AccountRegistry::destroyAll();
     }
     void TearDown() override {
-        AccountRegistry::destroyAll();
+        m_accounts.destroyAll();
         ParsedTransactionView::resetForTesting();
     }
 
     // A transaction dated 2020-03-<day> with the amount and memo given.
     ParsedTransaction* add(int day, double amount, const QString& memo) {
-        ParsedTransaction* t = ParsedTransaction::create(QStringLiteral("Default"), QString());
+        ParsedTransaction* t =
+            ParsedTransaction::create(m_accounts, QStringLiteral("Default"), QString());
         t->setDate(DayNumber::fromDate(QDate(2020, 3, day)));
         t->setAmount(amount);
         t->setRawMemo(memo);
@@ -163,8 +164,10 @@ TEST_F(TransactionListModelTest, ASelectedRowFollowsItsTransactionWhenSorted) {
 
 TEST_F(TransactionListModelTest, ChangingTheSignTurnsASplitParentAndItsParts) {
     ParsedTransaction* parent = add(1, -100, QStringLiteral("split"));
-    ParsedTransaction* part1 = ParsedTransaction::create(QStringLiteral("Default"), QString());
-    ParsedTransaction* part2 = ParsedTransaction::create(QStringLiteral("Default"), QString());
+    ParsedTransaction* part1 =
+        ParsedTransaction::create(m_accounts, QStringLiteral("Default"), QString());
+    ParsedTransaction* part2 =
+        ParsedTransaction::create(m_accounts, QStringLiteral("Default"), QString());
     part1->setSplitPart(true);
     part2->setSplitPart(true);
     part1->setSplitAmount(-60);
@@ -230,7 +233,7 @@ TEST_F(TransactionListModelTest, RowNotesAreWordedInTheWordsGiven) {
     late->account()->setPeriodTo(DayNumber::fromDate(QDate(2020, 2, 29)));
     add(5, -40, QStringLiteral("plain"));
     // Of an account that does not know its period.
-    ParsedTransaction* unknown = ParsedTransaction::create(ParsedAccount::create());
+    ParsedTransaction* unknown = ParsedTransaction::create(ParsedAccount::create(m_accounts));
     unknown->setOutsidePeriod(true);
     transactions.append(unknown);
     model.rebuild(transactions);

@@ -4,7 +4,6 @@
 #include "window_test_support.h"
 
 #include "account_panel.h"
-#include "account_registry.h"
 #include "date_helper.h"
 #include "day_number.h"
 #include "hint_helper.h"
@@ -15,7 +14,6 @@
 #include "platform.h"
 #include "regional.h"
 #include "rule_grid.h"
-#include "security_registry.h"
 #include "source_view.h"
 #include "statement_pdf.h"
 #include "statement_view.h"
@@ -107,8 +105,6 @@ private slots:
 
     void cleanup() {
         resetStorage();
-        AccountRegistry::destroyAll();
-        SecurityRegistry::clear();
         m_home.reset();
     }
 

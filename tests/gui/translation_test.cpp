@@ -2,14 +2,12 @@
 #include "gui_test_registry.h"
 #include "window_test_support.h"
 
-#include "account_registry.h"
 #include "date_helper.h"
 #include "hint_helper.h"
 #include "main_window.h"
 #include "parsed_transaction.h"
 #include "parsed_transaction_view.h"
 #include "regional.h"
-#include "security_registry.h"
 #include "storage.h"
 #include "transaction_list_model.h"
 #include "translator.h"
@@ -73,8 +71,6 @@ private slots:
         ParsedTransactionView::resetForTesting();
         HintHelper::resetTexts();
         resetStorage();
-        AccountRegistry::destroyAll();
-        SecurityRegistry::clear();
         m_home.reset();
     }
 

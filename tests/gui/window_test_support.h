@@ -1,6 +1,5 @@
 #pragma once
 
-#include "date_helper.h"
 #include "hint_helper.h"
 #include "parsed_transaction_view.h"
 #include "regional.h"
@@ -36,14 +35,13 @@ inline bool writeAll(const QString& path, const QByteArray& bytes) {
 
 // Puts the process-wide state a window reads back to its start: the settings store in `home`
 // (holding only "installed", so no first-start notice shows), US English regional settings, and
-// the date helper, column titles and hints as built.
+// the column titles and hints as built.
 inline void resetWindowState(const QString& home) {
     resetStorage();
     setupStorage(home);
     // The history of converted transactions lives beside the settings, one per test.
     qputenv("XDG_DATA_HOME", (home + QStringLiteral("/data")).toLocal8Bit());
     Regional::setCurrent(Regional::usEnglish());
-    DateHelper::resetState();
     ParsedTransactionView::resetForTesting();
     HintHelper::resetTexts();
     writeAll(home + QStringLiteral("/Halvane/Kelvrik.ini"), "[main]\ninstalled=46000\n");

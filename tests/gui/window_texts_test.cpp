@@ -7,13 +7,11 @@
 #include "text_coverage.h"
 #include "window_test_support.h"
 
-#include "account_registry.h"
 #include "main_window.h"
 #include "mini_pdf.h"
 #include "parsed_account.h"
 #include "pdf_engine.h"
 #include "qt_printers.h"
-#include "security_registry.h"
 #include "self_translate_dialog.h"
 #include "self_update_dialog.h"
 #include "settings_keys.h"
@@ -111,8 +109,6 @@ protected:
         translator().setLanguage(LanguageTranslator::kDefaultLanguage);
         ParsedTransactionView::resetForTesting();
         HintHelper::resetTexts();
-        AccountRegistry::destroyAll();
-        SecurityRegistry::clear();
     }
 
     QString path(const QString& name) const { return m_home.filePath(name); }

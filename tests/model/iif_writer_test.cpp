@@ -116,11 +116,13 @@ INSTANTIATE_TEST_SUITE_P(Model, AmountText, ::testing::ValuesIn(kAmountTextRows)
                          rowName<AmountTextRow>);
 
 TEST_F(ModelTest, DateUsesThePatternOfTheSettings) {
-    EXPECT_EQ(IIFParser::formatIIFDate(day(2018, 1, 31) + 0.5), QStringLiteral("01/31/2018"));
-    IIFParser::settings().dateFormat = QStringLiteral("YYYY\"-\"MM\"-\"DD");
-    EXPECT_EQ(IIFParser::formatIIFDate(day(2018, 1, 31)), QStringLiteral("2018-01-31"));
+    EXPECT_EQ(IIFParser::formatIIFDate(m_context.iif, day(2018, 1, 31) + 0.5),
+              QStringLiteral("01/31/2018"));
+    m_context.iif.dateFormat = QStringLiteral("YYYY\"-\"MM\"-\"DD");
+    EXPECT_EQ(IIFParser::formatIIFDate(m_context.iif, day(2018, 1, 31)),
+              QStringLiteral("2018-01-31"));
     // No date is the first day of the day numbers.
-    EXPECT_EQ(IIFParser::formatIIFDate(0), QStringLiteral("1899-12-30"));
+    EXPECT_EQ(IIFParser::formatIIFDate(m_context.iif, 0), QStringLiteral("1899-12-30"));
 }
 
 // --- headers ---------------------------------------------------------------------------------
@@ -162,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Model, Header, ::testing::ValuesIn(kHeaderRows), rowNam
 
 // -25.5 on 31 January 2018, payee mapped to "Shell [Main]", check 101, memo "Fuel", in an
 // account without a name.
-ParsedTransaction* fuelPurchase() {
-    ParsedTransaction* t = ParsedTransaction::create(ParsedAccount::create());
+ParsedTransaction* fuelPurchase(AccountRegistry& accounts) {
+    ParsedTransaction* t = ParsedTransaction::create(ParsedAccount::create(accounts));
     t->setDate(day(2018, 1, 31));
     t->setAmount(-25.5);
     t->setPayee(QStringLiteral("Shell"));
@@ -173,8 +175,8 @@ ParsedTransaction* fuelPurchase() {
     return t;
 }
 
-ParsedTransaction* splitPurchase() {
-    ParsedAccount* account = ParsedAccount::create();
+ParsedTransaction* splitPurchase(AccountRegistry& accounts) {
+    ParsedAccount* account = ParsedAccount::create(accounts);
     ParsedTransaction* parent = ParsedTransaction::create(account);
     parent->setDate(day(2018, 2, 3));
     parent->setAmount(-25.5);
@@ -205,7 +207,7 @@ ParsedTransaction* splitPurchase() {
 
 struct LinesRow {
     const char* name;
-    ParsedTransaction* (*build)();
+    ParsedTransaction* (*build)(AccountRegistry& accounts);
     int target;
     void (*adjustSettings)(IIFParser::Settings&);
     std::vector<const char*> expected;
@@ -216,10 +218,10 @@ class TransactionLines : public ModelTestWithParam<LinesRow> {};
 TEST_P(TransactionLines, FollowTheTargetLayout) {
     const LinesRow& row = GetParam();
     if (row.adjustSettings)
-        row.adjustSettings(IIFParser::settings());
-    const ParsedTransaction* t = row.build();
+        row.adjustSettings(m_context.iif);
+    const ParsedTransaction* t = row.build(m_context.accounts);
     QStringList lines{QStringLiteral("kept")};
-    IIFParser::transactionToIIF(lines, *t, row.target);
+    IIFParser::transactionToIIF(m_context.iif, lines, *t, row.target);
     QStringList expected = toLines(row.expected);
     expected.prepend(QStringLiteral("kept"));
     EXPECT_EQ(lines, expected);
@@ -241,8 +243,8 @@ const LinesRow kLinesRows[] = {
      {"TRNS\t\"01/31/2018\"\t\"BILL\"\t\"Bank\"\t\"101\"\t\"Shell -Main-\"\t25.50\t\"Fuel\"",
       "SPL\t\"01/31/2018\"\t\"BILL\"\t\"Expenses\"\t\"101\"\t\"\"\t-25.50\t\"Fuel\"", "ENDTRNS"}},
     {"explicit_type_transactions",
-     [] {
-         ParsedTransaction* t = fuelPurchase();
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* t = fuelPurchase(accounts);
          t->setIIFType(QStringLiteral("CHECK"));
          return t;
      },
@@ -251,8 +253,8 @@ const LinesRow kLinesRows[] = {
      {"TRNS\t\"01/31/2018\"\t\"CHECK\"\t\"Bank\"\t\"101\"\t\"Shell -Main-\"\t-25.50\t\"Fuel\"",
       "SPL\t\"01/31/2018\"\t\"\"\t\"Expenses\"\t\"101\"\t\"\"\t25.50\t\"Fuel\"", "ENDTRNS"}},
     {"explicit_type_bills",
-     [] {
-         ParsedTransaction* t = fuelPurchase();
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* t = fuelPurchase(accounts);
          t->setIIFType(QStringLiteral("CHECK"));
          return t;
      },
@@ -269,15 +271,19 @@ const LinesRow kLinesRows[] = {
       "SPL\t\"02/03/2018\"\t\"GENERAL LEDGER\"\t\"Supplies\"\t\"102\"\t\"Ops\"\t10.00\t\"Nails\"",
       "SPL\t\"02/03/2018\"\t\"GENERAL LEDGER\"\t\"Expenses\"\t\"102\"\t\"\"\t15.50\t\"Paint\"",
       "ENDTRNS"}},
-    {"split_part_writes_nothing", [] { return splitPurchase()->split().first(); }, 0, nullptr, {}},
+    {"split_part_writes_nothing",
+     [](AccountRegistry& accounts) { return splitPurchase(accounts)->split().first(); },
+     0,
+     nullptr,
+     {}},
     {"split_part_writes_nothing_for_donations",
-     [] { return splitPurchase()->split().first(); },
+     [](AccountRegistry& accounts) { return splitPurchase(accounts)->split().first(); },
      1,
      nullptr,
      {}},
     {"part_with_own_type_and_tag",
-     [] {
-         ParsedTransaction* parent = splitPurchase();
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* parent = splitPurchase(accounts);
          parent->split().first()->setIIFType(QStringLiteral("CHECK"));
          parent->split().last()->setRawTag(QStringLiteral("Home, Garden"));
          return parent;
@@ -289,8 +295,8 @@ const LinesRow kLinesRows[] = {
       "SPL\t\"02/03/2018\"\t\"BILL\"\t\"Expenses\"\t\"102\"\t\"Home /Garden\"\t-15.50\t\"Paint\"",
       "ENDTRNS"}},
     {"split_parent_without_parts",
-     [] {
-         ParsedTransaction* t = fuelPurchase();
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* t = fuelPurchase(accounts);
          t->setSplitParent(true);
          return t;
      },
@@ -300,8 +306,8 @@ const LinesRow kLinesRows[] = {
       "\"Fuel\"",
       "ENDTRNS"}},
     {"blank_mapped_category_counts_as_none",
-     [] {
-         ParsedTransaction* t = fuelPurchase();
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* t = fuelPurchase(accounts);
          t->setMappedCategory(QStringLiteral("   "));
          return t;
      },
@@ -312,8 +318,8 @@ const LinesRow kLinesRows[] = {
       "SPL\t\"01/31/2018\"\t\"GENERAL LEDGER\"\t\"Expenses\"\t\"101\"\t\"\"\t25.50\t\"Fuel\"",
       "ENDTRNS"}},
     {"mapped_category_untrimmed_without_brackets",
-     [] {
-         ParsedTransaction* t = fuelPurchase();
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* t = fuelPurchase(accounts);
          t->setMappedCategory(QStringLiteral(" Auto [Fuel] "));
          return t;
      },
@@ -324,8 +330,8 @@ const LinesRow kLinesRows[] = {
       "SPL\t\"01/31/2018\"\t\"GENERAL LEDGER\"\t\" Auto -Fuel- \"\t\"101\"\t\"\"\t25.50\t\"Fuel\"",
       "ENDTRNS"}},
     {"positive_amount_goes_to_income",
-     [] {
-         ParsedTransaction* t = fuelPurchase();
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* t = fuelPurchase(accounts);
          t->setAmount(40);
          t->setRawClass(QStringLiteral("[Sales]"));
          return t;
@@ -337,8 +343,8 @@ const LinesRow kLinesRows[] = {
       "SPL\t\"01/31/2018\"\t\"GENERAL LEDGER\"\t\"Income\"\t\"101\"\t\"-Sales-\"\t-40.00\t\"Fuel\"",
       "ENDTRNS"}},
     {"zero_amount_goes_to_expenses",
-     [] {
-         ParsedTransaction* t = fuelPurchase();
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* t = fuelPurchase(accounts);
          t->setAmount(0);
          return t;
      },
@@ -347,8 +353,8 @@ const LinesRow kLinesRows[] = {
      {"TRNS\t\"01/31/2018\"\t\"BILL\"\t\"Bank\"\t\"101\"\t\"Shell -Main-\"\t0.00\t\"Fuel\"",
       "SPL\t\"01/31/2018\"\t\"BILL\"\t\"Expenses\"\t\"101\"\t\"\"\t0.00\t\"Fuel\"", "ENDTRNS"}},
     {"tab_dropped_and_quote_kept",
-     [] {
-         ParsedTransaction* t = fuelPurchase();
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* t = fuelPurchase(accounts);
          t->setMappedPayee(QStringLiteral("Joe's \"Best\""));
          t->setMemo(QStringLiteral("Fu\tel"));
          return t;
@@ -360,8 +366,8 @@ const LinesRow kLinesRows[] = {
       "SPL\t\"01/31/2018\"\t\"GENERAL LEDGER\"\t\"Expenses\"\t\"101\"\t\"\"\t25.50\t\"Fuel\"",
       "ENDTRNS"}},
     {"line_break_in_memo",
-     [] {
-         ParsedTransaction* t = fuelPurchase();
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* t = fuelPurchase(accounts);
          t->setMemo(QStringLiteral("Fuel\r\nand snacks"));
          return t;
      },
@@ -373,8 +379,8 @@ const LinesRow kLinesRows[] = {
       "\"Fuel and snacks\"",
       "ENDTRNS"}},
     {"account_final_name",
-     [] {
-         ParsedTransaction* t = fuelPurchase();
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* t = fuelPurchase(accounts);
          t->account()->setAccountName(QStringLiteral("Visa"));
          t->account()->setTargetAccountName(QStringLiteral("Company Visa"));
          return t;
@@ -386,8 +392,9 @@ const LinesRow kLinesRows[] = {
       "SPL\t\"01/31/2018\"\t\"GENERAL LEDGER\"\t\"Expenses\"\t\"101\"\t\"\"\t25.50\t\"Fuel\"",
       "ENDTRNS"}},
     {"no_account_and_other_settings",
-     [] {
-         ParsedTransaction* t = ParsedTransaction::create(QStringLiteral("Default"), QString());
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* t =
+             ParsedTransaction::create(accounts, QStringLiteral("Default"), QString());
          t->setDate(day(2018, 1, 31));
          t->setAmount(1234.5);
          return t;
@@ -403,8 +410,8 @@ const LinesRow kLinesRows[] = {
       "SPL\t\"01/31'2018\"\t\"GENERAL LEDGER\"\t\"Other Income \"\t\"\"\t\"\"\t-1234,50\t\"\"",
       "ENDTRNS"}},
     {"donations_example",
-     [] {
-         ParsedTransaction* t = fuelPurchase();
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* t = fuelPurchase(accounts);
          t->setRawClass(QStringLiteral("Outreach"));
          t->setInvItem(QStringLiteral("Gift"));
          return t;
@@ -428,8 +435,8 @@ const LinesRow kLinesRows[] = {
       "\"Store run\"\tN\t-25.50\t\"\"\t\"\"\t\"N\"\t\"\"",
       "ENDTRNS"}},
     {"donations_explicit_type_on_both_lines",
-     [] {
-         ParsedTransaction* t = fuelPurchase();
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* t = fuelPurchase(accounts);
          t->setIIFType(QStringLiteral("CHECK"));
          t->setAmount(10);
          return t;
@@ -460,11 +467,11 @@ QByteArray readFile(const QString& fileName) {
 
 // The transactions of the golden files, in preview order; split parts come along as the
 // preview lists them and write nothing of their own.
-QList<ParsedTransaction*> goldenTransactions() {
+QList<ParsedTransaction*> goldenTransactions(AccountRegistry& accounts) {
     QList<ParsedTransaction*> list;
-    list.append(fuelPurchase());
+    list.append(fuelPurchase(accounts));
 
-    ParsedAccount* checking = ParsedAccount::create(QStringLiteral("statement.qfx"));
+    ParsedAccount* checking = ParsedAccount::create(accounts, QStringLiteral("statement.qfx"));
     checking->setAccountName(QStringLiteral("Checking"));
     checking->setTargetAccountName(QStringLiteral("Business Checking"));
 
@@ -523,7 +530,8 @@ TEST_P(GoldenFile, SavedFileMatchesByteForByte) {
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString output = folder.filePath(QStringLiteral("out.iif"));
-    ASSERT_TRUE(IIFParser::saveIIFFile(output, goldenTransactions(), GetParam().target));
+    ASSERT_TRUE(IIFParser::saveIIFFile(m_context.iif, output,
+                                       goldenTransactions(m_context.accounts), GetParam().target));
     const QByteArray expected =
         readFile(QStringLiteral(KELVRIK_TEST_DATA_DIR "/iif/") + GetParam().goldenFile);
     const QByteArray written = readFile(output);
@@ -543,20 +551,20 @@ using SaveIIFFile = ModelTest;
 TEST_F(SaveIIFFile, WithoutTransactionsWritesTheHeaderOnly) {
     const QTemporaryDir folder;
     const QString output = folder.filePath(QStringLiteral("empty.iif"));
-    ASSERT_TRUE(IIFParser::saveIIFFile(output, {}, IIFParser::kTargetBills));
+    ASSERT_TRUE(IIFParser::saveIIFFile(m_context.iif, output, {}, IIFParser::kTargetBills));
     EXPECT_EQ(readFile(output), QByteArray(kShortTrns) + "\r\n" + kShortSpl + "\r\n!ENDTRNS\r\n");
 
-    ASSERT_TRUE(IIFParser::saveIIFFile(output, {}, 7));
+    ASSERT_TRUE(IIFParser::saveIIFFile(m_context.iif, output, {}, 7));
     EXPECT_EQ(readFile(output), QByteArray());
 }
 
 TEST_F(SaveIIFFile, Utf8CodePageWritesUtf8WithoutMark) {
-    IIFParser::settings().codePage = QStringLiteral("UTF-8");
-    ParsedTransaction* t = fuelPurchase();
+    m_context.iif.codePage = QStringLiteral("UTF-8");
+    ParsedTransaction* t = fuelPurchase(m_context.accounts);
     t->setMappedPayee(QString::fromUtf8("\u0141\u00f3d\u017a \u20ac"));
     const QTemporaryDir folder;
     const QString output = folder.filePath(QStringLiteral("utf8.iif"));
-    ASSERT_TRUE(IIFParser::saveIIFFile(output, {t}, IIFParser::kTargetTransactions));
+    ASSERT_TRUE(IIFParser::saveIIFFile(m_context.iif, output, {t}, IIFParser::kTargetTransactions));
     const QByteArray written = readFile(output);
     EXPECT_TRUE(written.startsWith("!TRNS\t"));
     EXPECT_TRUE(written.contains("\t\"\xc5\x81\xc3\xb3"
@@ -571,7 +579,7 @@ TEST_F(SaveIIFFile, ReplacesAnExistingFile) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(5000, 'x'));
     }
-    ASSERT_TRUE(IIFParser::saveIIFFile(output, {}, IIFParser::kTargetTransactions));
+    ASSERT_TRUE(IIFParser::saveIIFFile(m_context.iif, output, {}, IIFParser::kTargetTransactions));
     EXPECT_TRUE(readFile(output).startsWith("!TRNS"));
     EXPECT_FALSE(readFile(output).contains('x'));
 }
@@ -584,7 +592,8 @@ TEST_F(SaveIIFFile, FolderThatIsAFileFails) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("keep");
     }
-    EXPECT_FALSE(IIFParser::saveIIFFile(notAFolder + QStringLiteral("/out.iif"), {fuelPurchase()},
+    EXPECT_FALSE(IIFParser::saveIIFFile(m_context.iif, notAFolder + QStringLiteral("/out.iif"),
+                                        {fuelPurchase(m_context.accounts)},
                                         IIFParser::kTargetTransactions));
     EXPECT_EQ(readFile(notAFolder), QByteArray("keep"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -595,11 +604,12 @@ TEST_F(SaveIIFFile, FolderThatIsAFileFails) {
 TEST_F(SaveIIFFile, FailureLeavesTheExistingFileUntouched) {
     const QTemporaryDir folder;
     const QString output = folder.filePath(QStringLiteral("out.iif"));
-    ASSERT_TRUE(IIFParser::saveIIFFile(output, {fuelPurchase()}, IIFParser::kTargetTransactions));
+    ASSERT_TRUE(IIFParser::saveIIFFile(m_context.iif, output, {fuelPurchase(m_context.accounts)},
+                                       IIFParser::kTargetTransactions));
     const QByteArray before = readFile(output);
 
-    IIFParser::settings().codePage = QStringLiteral("NO-SUCH-CODE-PAGE");
-    EXPECT_FALSE(IIFParser::saveIIFFile(output, {}, IIFParser::kTargetTransactions));
+    m_context.iif.codePage = QStringLiteral("NO-SUCH-CODE-PAGE");
+    EXPECT_FALSE(IIFParser::saveIIFFile(m_context.iif, output, {}, IIFParser::kTargetTransactions));
     EXPECT_EQ(readFile(output), before);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("out.iif")});
@@ -610,7 +620,8 @@ TEST_F(SaveIIFFile, TargetThatIsAFolderFailsAndLeavesNoTemporaryFile) {
     const QString output = folder.filePath(QStringLiteral("taken.iif"));
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("taken.iif")));
     ASSERT_TRUE(QDir(output).mkdir(QStringLiteral("inside")));
-    EXPECT_FALSE(IIFParser::saveIIFFile(output, {fuelPurchase()}, IIFParser::kTargetTransactions));
+    EXPECT_FALSE(IIFParser::saveIIFFile(m_context.iif, output, {fuelPurchase(m_context.accounts)},
+                                        IIFParser::kTargetTransactions));
     EXPECT_TRUE(QDir(output).exists(QStringLiteral("inside")));
     EXPECT_TRUE(
         QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());

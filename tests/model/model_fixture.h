@@ -13,13 +13,11 @@
 class ModelTest : public ::testing::Test {
 protected:
     ConversionContext m_context;
-    ConversionContext::Use m_use{m_context};
 };
 
 template <typename Param> class ModelTestWithParam : public ::testing::TestWithParam<Param> {
 protected:
     ConversionContext m_context;
-    ConversionContext::Use m_use{m_context};
 };
 
 // Row names as GoogleTest accepts them: letters, digits and underscores.

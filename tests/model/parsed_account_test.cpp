@@ -34,7 +34,7 @@ TEST_P(AccountLabel, PrefersNameAndNumber) {
                                              QString::fromUtf8(row.accountId),
                                              QString::fromUtf8(row.rawType)),
               QString::fromUtf8(row.expected));
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
     account->setAccountName(QString::fromUtf8(row.accountName));
     account->setAccountID(QString::fromUtf8(row.accountId));
     account->setAccountRawType(QString::fromUtf8(row.rawType));
@@ -62,7 +62,7 @@ class AccountId : public ModelTestWithParam<AccountIdRow> {};
 
 TEST_P(AccountId, JoinsDifferingSubAccount) {
     const AccountIdRow& row = GetParam();
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
     account->setAccountID(QString::fromUtf8(row.accountId));
     account->setSubAccountID(QString::fromUtf8(row.subAccountId));
     EXPECT_EQ(account->getAccountID(), QString::fromUtf8(row.expected));
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Model, AccountRawTypeText, ::testing::ValuesIn(kRawType
                          rowName<RawTypeRow>);
 
 TEST_F(ModelTest, FinalValuesPreferTheMappedTarget) {
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
     account->setAccountName(QStringLiteral("Visa"));
     account->setAccountRawType(QStringLiteral("CREDITCARD"));
     account->setAccountType(2);
@@ -176,7 +176,7 @@ class ApplyBalance : public ModelTestWithParam<BalanceRow> {};
 
 TEST_P(ApplyBalance, RunsTheBalanceThroughTheList) {
     const BalanceRow& row = GetParam();
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
     account->setRawBalance(QString::fromUtf8(row.rawBalance));
     account->setBalance(row.startingBalance);
     for (std::size_t i = 0; i < row.amounts.size(); ++i) {
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Model, ApplyBalance, ::testing::ValuesIn(kBalanceRows),
 // --- date range ------------------------------------------------------------------------------
 
 TEST_F(ModelTest, DateRangeFollowsAddedAndChangedTransactions) {
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
     EXPECT_EQ(account->minDate(), 0);
     EXPECT_EQ(account->maxDate(), 0);
 
@@ -243,7 +243,7 @@ TEST_F(ModelTest, DateRangeFollowsAddedAndChangedTransactions) {
 }
 
 TEST_F(ModelTest, DestroyingATransactionRecomputesTheDates) {
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
     ParsedTransaction* first = ParsedTransaction::create(account);
     first->setDate(43100);
     ParsedTransaction* second = ParsedTransaction::create(account);
@@ -268,8 +268,8 @@ TEST_F(ModelTest, DestroyingATransactionRecomputesTheDates) {
 }
 
 TEST_F(ModelTest, DestroyingManyTransactionsAtOnceKeepsTheRest) {
-    ParsedAccount* account = ParsedAccount::create();
-    ParsedAccount* other = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
+    ParsedAccount* other = ParsedAccount::create(m_context.accounts);
     QList<ParsedTransaction*> all;
     for (int day = 0; day < 5; ++day) {
         all.append(ParsedTransaction::create(account));
@@ -292,7 +292,7 @@ TEST_F(ModelTest, DestroyingManyTransactionsAtOnceKeepsTheRest) {
 // --- ownership and registry ------------------------------------------------------------------
 
 TEST_F(ModelTest, DestroyingAnAccountDestroysItsTransactionsLastFirst) {
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
     ParsedTransaction* parent = ParsedTransaction::create(account);
     parent->setSplitParent(true);
     for (int i = 0; i < 2; ++i) {
@@ -309,43 +309,46 @@ TEST_F(ModelTest, DestroyingAnAccountDestroysItsTransactionsLastFirst) {
     // Every transaction was freed exactly once: the sanitizer build reports leaks and double
     // frees, and the split list freed none of its parts.
     EXPECT_EQ(told, QList<ParsedAccount*>{account});
-    EXPECT_EQ(AccountRegistry::count(), 0);
+    EXPECT_EQ(m_context.accounts.count(), 0);
 }
 
 TEST_F(ModelTest, RegistryListsAccountsInCreationOrderUntilDestroyed) {
-    ParsedAccount* first = ParsedAccount::create(QStringLiteral("a.qfx"));
-    ParsedAccount* second = ParsedAccount::create(QStringLiteral("b.qfx"));
-    ParsedAccount* third = ParsedAccount::create(QStringLiteral("c.qfx"));
-    EXPECT_EQ(AccountRegistry::accounts(), (QList<ParsedAccount*>{first, second, third}));
+    ParsedAccount* first = ParsedAccount::create(m_context.accounts, QStringLiteral("a.qfx"));
+    ParsedAccount* second = ParsedAccount::create(m_context.accounts, QStringLiteral("b.qfx"));
+    ParsedAccount* third = ParsedAccount::create(m_context.accounts, QStringLiteral("c.qfx"));
+    EXPECT_EQ(m_context.accounts.accounts(), (QList<ParsedAccount*>{first, second, third}));
     ParsedAccount::destroy(second);
-    EXPECT_EQ(AccountRegistry::accounts(), (QList<ParsedAccount*>{first, third}));
+    EXPECT_EQ(m_context.accounts.accounts(), (QList<ParsedAccount*>{first, third}));
 
     const QRegularExpression listId(QStringLiteral("^A(\\d+)-\\d+$"));
     EXPECT_EQ(listId.match(first->listID()).captured(1), QStringLiteral("1"));
     EXPECT_EQ(listId.match(third->listID()).captured(1), QStringLiteral("3"));
-    ParsedAccount* fourth = ParsedAccount::create();
+    ParsedAccount* fourth = ParsedAccount::create(m_context.accounts);
     // Counts the accounts listed now, this one included.
     EXPECT_EQ(listId.match(fourth->listID()).captured(1), QStringLiteral("3"));
     EXPECT_EQ(first->fileName(), QStringLiteral("a.qfx"));
 }
 
 TEST_F(ModelTest, AssignAccountReusesAnAccountWithTheSameLabel) {
-    ParsedAccount* visa = ParsedAccount::create(QStringLiteral("visa.qfx"));
+    ParsedAccount* visa = ParsedAccount::create(m_context.accounts, QStringLiteral("visa.qfx"));
     visa->setAccountName(QStringLiteral("Visa"));
     visa->setAccountID(QStringLiteral("1234"));
 
     // Without an account yet; from the assignment on the account owns it.
     ParsedTransaction* t = ParsedTransaction::create();
-    EXPECT_EQ(t->assignAccount(QStringLiteral("Visa:1234"), QStringLiteral("other.qfx")), visa);
+    EXPECT_EQ(t->assignAccount(m_context.accounts, QStringLiteral("Visa:1234"),
+                               QStringLiteral("other.qfx")),
+              visa);
     EXPECT_EQ(t->account(), visa);
     EXPECT_TRUE(t->isTouched());
     EXPECT_EQ(visa->transactions(), QList<ParsedTransaction*>{t});
-    EXPECT_EQ(AccountRegistry::count(), 1);
+    EXPECT_EQ(m_context.accounts.count(), 1);
 
     // Letter case counts: a new account of the given file, without the label.
-    ParsedAccount* other = t->assignAccount(QStringLiteral("visa:1234"), QStringLiteral("x.qfx"));
+    ParsedAccount* other =
+        t->assignAccount(m_context.accounts, QStringLiteral("visa:1234"), QStringLiteral("x.qfx"));
     ASSERT_NE(other, visa);
-    EXPECT_EQ(AccountRegistry::count(), 2);
+    EXPECT_EQ(m_context.accounts.count(), 2);
     EXPECT_EQ(other->fileName(), QStringLiteral("x.qfx"));
     EXPECT_EQ(other->accountLabel(), QStringLiteral("Default"));
     EXPECT_EQ(t->account(), other);
@@ -354,17 +357,19 @@ TEST_F(ModelTest, AssignAccountReusesAnAccountWithTheSameLabel) {
 }
 
 TEST_F(ModelTest, TransactionsMadeByLabelShareTheDefaultAccount) {
-    ParsedTransaction* first = ParsedTransaction::create(QStringLiteral("Default"), QString());
-    ParsedTransaction* second = ParsedTransaction::create(QStringLiteral("Default"), QString());
+    ParsedTransaction* first =
+        ParsedTransaction::create(m_context.accounts, QStringLiteral("Default"), QString());
+    ParsedTransaction* second =
+        ParsedTransaction::create(m_context.accounts, QStringLiteral("Default"), QString());
     ASSERT_NE(first->account(), nullptr);
     EXPECT_EQ(first->account(), second->account());
-    EXPECT_EQ(AccountRegistry::count(), 1);
+    EXPECT_EQ(m_context.accounts.count(), 1);
     EXPECT_EQ(first->account()->transactions(), (QList<ParsedTransaction*>{first, second}));
 }
 
 TEST_F(ModelTest, SwitchAccountMovesTheTransaction) {
-    ParsedAccount* from = ParsedAccount::create();
-    ParsedAccount* to = ParsedAccount::create();
+    ParsedAccount* from = ParsedAccount::create(m_context.accounts);
+    ParsedAccount* to = ParsedAccount::create(m_context.accounts);
     ParsedTransaction* t = ParsedTransaction::create(from);
     t->setDate(43100);
     ParsedTransaction* stays = ParsedTransaction::create(from);
@@ -391,8 +396,8 @@ TEST_F(ModelTest, SwitchAccountMovesTheTransaction) {
 }
 
 TEST_F(ModelTest, AddingToAnotherAccountTakesTheTransactionOutOfTheFirst) {
-    ParsedAccount* first = ParsedAccount::create();
-    ParsedAccount* second = ParsedAccount::create();
+    ParsedAccount* first = ParsedAccount::create(m_context.accounts);
+    ParsedAccount* second = ParsedAccount::create(m_context.accounts);
     ParsedTransaction* t = ParsedTransaction::create(first);
     second->addTransaction(t);
     second->addTransaction(t);
@@ -404,22 +409,24 @@ TEST_F(ModelTest, AddingToAnotherAccountTakesTheTransactionOutOfTheFirst) {
 }
 
 TEST_F(ModelTest, NewTransactionInAnAccountIsNotTouched) {
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
     const ParsedTransaction* t = ParsedTransaction::create(account);
     EXPECT_FALSE(t->isTouched());
     EXPECT_EQ(t->account(), account);
 }
 
-// The accounts still listed when the program ends are destroyed, last first. They are made in
-// the main thread's own context, which the other tests leave alone (each has its own).
-TEST(AccountRegistryAtExit, DestroysRemainingAccountsLastFirst) {
+// The accounts still listed when their conversion's context ends are destroyed, last first.
+TEST(AccountRegistryAtContextEnd, DestroysRemainingAccountsLastFirst) {
     EXPECT_EXIT(
         {
-            for (const char* name : {"first", "second"}) {
-                ParsedAccount* account = ParsedAccount::create();
-                ParsedTransaction::create(account);
-                account->addDestroyListener(
-                    [name](ParsedAccount*) { std::fprintf(stderr, "destroyed %s\n", name); });
+            {
+                ConversionContext context;
+                for (const char* name : {"first", "second"}) {
+                    ParsedAccount* account = ParsedAccount::create(context.accounts);
+                    ParsedTransaction::create(account);
+                    account->addDestroyListener(
+                        [name](ParsedAccount*) { std::fprintf(stderr, "destroyed %s\n", name); });
+                }
             }
             std::exit(0);
         },

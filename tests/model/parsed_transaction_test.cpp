@@ -318,7 +318,7 @@ TEST(ParsedTransaction, ClassTagNotesAndDescriptionFallBack) {
 }
 
 TEST_F(ModelTest, CurrencyFallsBackToTheAccount) {
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
     ParsedTransaction* t = ParsedTransaction::create(account);
     EXPECT_EQ(t->currency(), QString());
     account->setCurrency(QStringLiteral("CAD"));
@@ -424,12 +424,12 @@ TEST_F(ModelTest, AccountValuesAreEmptyWithoutAnAccount) {
 }
 
 TEST_F(ModelTest, AccountValuesComeFromTheAccountAndItsParent) {
-    ParsedAccount* parent = ParsedAccount::create(QStringLiteral("p.ofx"));
+    ParsedAccount* parent = ParsedAccount::create(m_context.accounts, QStringLiteral("p.ofx"));
     parent->setAccountName(QStringLiteral("Brokerage"));
     parent->setAccountID(QStringLiteral("9"));
     parent->setSubAccountID(QStringLiteral("1"));
     parent->setAccountType(4);
-    ParsedAccount* account = ParsedAccount::create(QStringLiteral("a.ofx"));
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts, QStringLiteral("a.ofx"));
     account->setAccountName(QStringLiteral("Visa"));
     account->setAccountID(QStringLiteral("100"));
     account->setSubAccountID(QStringLiteral("200"));

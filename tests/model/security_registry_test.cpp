@@ -13,50 +13,51 @@ namespace {
 using SecurityRegistryTest = ModelTest;
 
 TEST_F(SecurityRegistryTest, ComesIntoBeingWithTheFirstRegistration) {
-    EXPECT_FALSE(SecurityRegistry::exists());
-    EXPECT_EQ(SecurityRegistry::find(QStringLiteral("CUSIP:1")), nullptr);
-    registerSecurityById(QStringLiteral("1"), QStringLiteral("CUSIP"), QString(), QString());
-    EXPECT_TRUE(SecurityRegistry::exists());
-    SecurityRegistry::clear();
-    EXPECT_FALSE(SecurityRegistry::exists());
-    EXPECT_EQ(SecurityRegistry::count(), 0);
+    EXPECT_FALSE(m_context.securities.exists());
+    EXPECT_EQ(m_context.securities.find(QStringLiteral("CUSIP:1")), nullptr);
+    registerSecurityById(m_context.securities, QStringLiteral("1"), QStringLiteral("CUSIP"),
+                         QString(), QString());
+    EXPECT_TRUE(m_context.securities.exists());
+    m_context.securities.clear();
+    EXPECT_FALSE(m_context.securities.exists());
+    EXPECT_EQ(m_context.securities.count(), 0);
 }
 
 TEST_F(SecurityRegistryTest, RegistersByIdUnderTheUpperCasedType) {
-    const Security& added =
-        registerSecurityById(QStringLiteral("037833100"), QStringLiteral("cusip"),
-                             QStringLiteral("Apple"), QStringLiteral("AAPL"));
+    const Security& added = registerSecurityById(m_context.securities, QStringLiteral("037833100"),
+                                                 QStringLiteral("cusip"), QStringLiteral("Apple"),
+                                                 QStringLiteral("AAPL"));
     EXPECT_EQ(added.typeID, QStringLiteral("cusip"));
     EXPECT_EQ(added.id, QString());
-    const Security* found = SecurityRegistry::find(QStringLiteral("CUSIP:037833100"));
+    const Security* found = m_context.securities.find(QStringLiteral("CUSIP:037833100"));
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found, &added);
     // Lookup ignores letter case.
-    EXPECT_EQ(SecurityRegistry::find(QStringLiteral("Cusip:037833100")), &added);
+    EXPECT_EQ(m_context.securities.find(QStringLiteral("Cusip:037833100")), &added);
 
     // A known key: name and ticker are overwritten, also with empty texts; the type stays.
     const Security& again =
-        registerSecurityById(QStringLiteral("037833100"), QStringLiteral("CUSIP"),
-                             QStringLiteral("Apple Inc"), QString());
+        registerSecurityById(m_context.securities, QStringLiteral("037833100"),
+                             QStringLiteral("CUSIP"), QStringLiteral("Apple Inc"), QString());
     EXPECT_EQ(&again, &added);
     EXPECT_EQ(again.name, QStringLiteral("Apple Inc"));
     EXPECT_EQ(again.ticker, QString());
     EXPECT_EQ(again.typeID, QStringLiteral("cusip"));
-    EXPECT_EQ(SecurityRegistry::count(), 1);
+    EXPECT_EQ(m_context.securities.count(), 1);
 }
 
 TEST_F(SecurityRegistryTest, IdWithoutTypeIsInternal) {
-    const Security& added =
-        registerSecurityById(QStringLiteral("X1"), QString(), QStringLiteral("Fund"), QString());
+    const Security& added = registerSecurityById(m_context.securities, QStringLiteral("X1"),
+                                                 QString(), QStringLiteral("Fund"), QString());
     EXPECT_EQ(added.typeID, QStringLiteral("INTERNAL"));
-    EXPECT_EQ(SecurityRegistry::find(QStringLiteral("INTERNAL:X1")), &added);
+    EXPECT_EQ(m_context.securities.find(QStringLiteral("INTERNAL:X1")), &added);
 }
 
 TEST_F(SecurityRegistryTest, RegistersByNameWithItsPositionAsId) {
-    const Security& first =
-        registerNamedSecurity(QStringLiteral(" Acme Corp "), QStringLiteral("ACM"), QString());
-    const Security& second =
-        registerNamedSecurity(QStringLiteral("Globex"), QString(), QStringLiteral("STOCK"));
+    const Security& first = registerNamedSecurity(
+        m_context.securities, QStringLiteral(" Acme Corp "), QStringLiteral("ACM"), QString());
+    const Security& second = registerNamedSecurity(m_context.securities, QStringLiteral("Globex"),
+                                                   QString(), QStringLiteral("STOCK"));
     EXPECT_EQ(first.id, QStringLiteral("1"));
     EXPECT_EQ(second.id, QStringLiteral("2"));
     // The type is always overwritten, also by an empty one.
@@ -65,23 +66,23 @@ TEST_F(SecurityRegistryTest, RegistersByNameWithItsPositionAsId) {
     EXPECT_EQ(first.name, QStringLiteral(" Acme Corp "));
 
     // Same key: upper-cased and trimmed. An empty ticker keeps the old one.
-    const Security& again =
-        registerNamedSecurity(QStringLiteral("ACME CORP"), QString(), QStringLiteral("MF"));
+    const Security& again = registerNamedSecurity(m_context.securities, QStringLiteral("ACME CORP"),
+                                                  QString(), QStringLiteral("MF"));
     EXPECT_EQ(&again, &first);
     EXPECT_EQ(again.name, QStringLiteral("ACME CORP"));
     EXPECT_EQ(again.ticker, QStringLiteral("ACM"));
     EXPECT_EQ(again.typeID, QStringLiteral("MF"));
     EXPECT_EQ(again.id, QStringLiteral("1"));
-    EXPECT_EQ(SecurityRegistry::count(), 2);
+    EXPECT_EQ(m_context.securities.count(), 2);
 }
 
 TEST_F(SecurityRegistryTest, PopulateByNameStoresWithoutTouching) {
-    registerNamedSecurity(QStringLiteral("Acme Corp"), QStringLiteral("ACM"),
+    registerNamedSecurity(m_context.securities, QStringLiteral("Acme Corp"), QStringLiteral("ACM"),
                           QStringLiteral("STOCK"));
     const TransactionPtr t = newTransaction();
     t->setSecurityName(QStringLiteral("  acme corp"));
     t->setNotTouched();
-    t->populateSecurityByName();
+    t->populateSecurityByName(m_context.securities);
     EXPECT_EQ(t->securityID(), QStringLiteral("1"));
     EXPECT_EQ(t->securityType(), QStringLiteral("STOCK"));
     EXPECT_EQ(t->ticker(), QStringLiteral("ACM"));
@@ -90,14 +91,14 @@ TEST_F(SecurityRegistryTest, PopulateByNameStoresWithoutTouching) {
     const TransactionPtr unknown = newTransaction();
     unknown->setSecurityName(QStringLiteral("Initech"));
     unknown->setSecurityID(QStringLiteral("7"));
-    unknown->populateSecurityByName();
+    unknown->populateSecurityByName(m_context.securities);
     EXPECT_EQ(unknown->securityID(), QStringLiteral("7"));
 
     const TransactionPtr nameless = newTransaction();
     nameless->setSecurityID(QStringLiteral("7"));
     nameless->setSecurityType(QStringLiteral("CUSIP"));
     nameless->setTicker(QStringLiteral("T"));
-    nameless->populateSecurityByName();
+    nameless->populateSecurityByName(m_context.securities);
     EXPECT_EQ(nameless->securityID(), QString());
     EXPECT_EQ(nameless->securityType(), QString());
     EXPECT_EQ(nameless->ticker(), QStringLiteral("T"));
@@ -107,17 +108,17 @@ TEST_F(SecurityRegistryTest, PopulateDoesNothingWithoutARegistry) {
     const TransactionPtr t = newTransaction();
     t->setSecurityID(QStringLiteral("7"));
     t->setSecurityType(QStringLiteral("CUSIP"));
-    t->populateSecurityByName();
-    t->populateSecurityById();
+    t->populateSecurityByName(m_context.securities);
+    t->populateSecurityById(m_context.securities);
     EXPECT_EQ(t->securityID(), QStringLiteral("7"));
     EXPECT_EQ(t->securityType(), QStringLiteral("CUSIP"));
     EXPECT_EQ(t->securityName(), QString());
 }
 
 TEST_F(SecurityRegistryTest, PopulateByIdUsesTypeAndId) {
-    registerSecurityById(QStringLiteral("037833100"), QStringLiteral("CUSIP"),
+    registerSecurityById(m_context.securities, QStringLiteral("037833100"), QStringLiteral("CUSIP"),
                          QStringLiteral("Apple"), QStringLiteral("AAPL"));
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
     ParsedTransaction* known = ParsedTransaction::create(account);
     known->setSecurityID(QStringLiteral("037833100"));
     known->setSecurityType(QStringLiteral("cusip"));
@@ -127,7 +128,7 @@ TEST_F(SecurityRegistryTest, PopulateByIdUsesTypeAndId) {
     ParsedTransaction* noId = ParsedTransaction::create(account);
     noId->setSecurityType(QStringLiteral("CUSIP"));
 
-    account->populateSecurities();
+    account->populateSecurities(m_context.securities);
     EXPECT_EQ(known->securityName(), QStringLiteral("Apple"));
     EXPECT_EQ(known->ticker(), QStringLiteral("AAPL"));
     EXPECT_EQ(otherType->securityName(), QString());

@@ -10,7 +10,6 @@
 
 namespace {
 
-using PdfTest::addText;
 using PdfTest::caseName;
 using PdfTest::RegionalState;
 using PdfTest::RegionalStateWithParam;
@@ -35,7 +34,8 @@ class DetermineBankRows : public RegionalStateWithParam<BankCase> {};
 
 TEST_P(DetermineBankRows, GivesTheCodeOfTheFirstFittingRow) {
     const BankCase& c = GetParam();
-    EXPECT_EQ(PDFStatementParser::determineBank(text(c.text), c.currentCode), c.expectedCode);
+    EXPECT_EQ(PDFStatementParser::determineBank(m_context.trace, text(c.text), c.currentCode),
+              c.expectedCode);
 }
 
 const BankCase kBankCases[] = {
@@ -79,9 +79,9 @@ class DetermineBankTrace : public RegionalState {};
 TEST_F(DetermineBankTrace, WritesTheCodeWheneverOneIsKnown) {
     QStringList lines;
     m_context.trace = [&lines](const QString& line) { lines.append(line); };
-    PDFStatementParser::determineBank(QStringLiteral("HSBC"), 0);
-    PDFStatementParser::determineBank(QStringLiteral("Statement"), 16);
-    PDFStatementParser::determineBank(QStringLiteral("Statement"), 0);
+    PDFStatementParser::determineBank(m_context.trace, QStringLiteral("HSBC"), 0);
+    PDFStatementParser::determineBank(m_context.trace, QStringLiteral("Statement"), 16);
+    PDFStatementParser::determineBank(m_context.trace, QStringLiteral("Statement"), 0);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("bank:4"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("bank:16"))) << lines[1].toStdString();
@@ -104,9 +104,9 @@ class BankFromFileName : public RegionalStateWithParam<FileNameCase> {};
 
 TEST_P(BankFromFileName, LooksAtTheFilesOwnNameOnly) {
     const FileNameCase& c = GetParam();
-    EXPECT_EQ(
-        PDFStatementParser::determineBank(PDFStatementParser::bankNameOfFile(text(c.path)), 0),
-        c.expectedCode);
+    EXPECT_EQ(PDFStatementParser::determineBank(
+                  m_context.trace, PDFStatementParser::bankNameOfFile(text(c.path)), 0),
+              c.expectedCode);
 }
 
 const FileNameCase kFileNameCases[] = {
@@ -226,10 +226,10 @@ TEST_P(FirstPageScan, SettlesBankAndTypeAndRepairsPageOne) {
         left += 10;
     }
 
-    PDFStatementParser parser;
+    PDFStatementParser parser(m_context);
     parser.scanFirstPage(*pages.front(), pages);
 
-    const StatementRunState& run = StatementRun::state();
+    const StatementRunState& run = m_context.run;
     EXPECT_EQ(run.bankCode, c.bankCode);
     EXPECT_EQ(run.statementType, c.statementType);
     EXPECT_EQ(run.keepHeader, c.keepHeader);

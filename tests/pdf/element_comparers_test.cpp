@@ -129,9 +129,10 @@ class Compare : public PdfTest::RegionalStateWithParam<CompareCase> {};
 
 TEST_P(Compare, OrdersThePairBothWays) {
     const CompareCase& c = GetParam();
-    TextElement headers[] = {TextElement(QStringLiteral("H1")), TextElement(QStringLiteral("H2"))};
-    const auto make = [&headers](const ElementBox& s) {
-        TextElement e(PdfTest::text(s.value), s.top, s.left, s.height, s.width);
+    TextElement headers[] = {TextElement(m_context.dates, QStringLiteral("H1")),
+                             TextElement(m_context.dates, QStringLiteral("H2"))};
+    const auto make = [this, &headers](const ElementBox& s) {
+        TextElement e(m_context.dates, PdfTest::text(s.value), s.top, s.left, s.height, s.width);
         e.headerElement = s.header ? &headers[s.header - 1] : nullptr;
         return e;
     };
@@ -145,7 +146,8 @@ TEST_P(Compare, OrdersThePairBothWays) {
 INSTANTIATE_TEST_SUITE_P(Pairs, Compare, testing::ValuesIn(kCompareCases), caseName<CompareCase>);
 
 TEST(CompareMissing, MissingOrSameElementsAreEqual) {
-    const TextElement e(QStringLiteral("A"), 1, 2, 3, 4);
+    DateState dates;
+    const TextElement e(dates, QStringLiteral("A"), 1, 2, 3, 4);
     for (const ElementComparer comparer :
          {textElementCharComparer, textElementStrictLeftComparer, textElementColumnComparer}) {
         EXPECT_EQ(comparer(nullptr, &e), 0);
@@ -155,8 +157,9 @@ TEST(CompareMissing, MissingOrSameElementsAreEqual) {
 }
 
 TEST(CompareFarApart, ExtremeCoordinatesDoNotOverflow) {
-    const TextElement low(QStringLiteral("A"), std::numeric_limits<int>::min(), 0, 1, 1);
-    const TextElement high(QStringLiteral("B"), std::numeric_limits<int>::max(), 0, 1, 1);
+    DateState dates;
+    const TextElement low(dates, QStringLiteral("A"), std::numeric_limits<int>::min(), 0, 1, 1);
+    const TextElement high(dates, QStringLiteral("B"), std::numeric_limits<int>::max(), 0, 1, 1);
     EXPECT_LT(textElementCharComparer(&low, &high), 0);
     EXPECT_GT(textElementCharComparer(&high, &low), 0);
 }
@@ -164,20 +167,22 @@ TEST(CompareFarApart, ExtremeCoordinatesDoNotOverflow) {
 // ---------------------------------------------------------------------------------------------
 // Sorting
 
-std::vector<std::unique_ptr<TextElement>> shuffledGrid(unsigned seed) {
+std::vector<std::unique_ptr<TextElement>> shuffledGrid(DateState& dates, unsigned seed) {
     std::vector<std::unique_ptr<TextElement>> elements;
     for (int row = 0; row < 7; ++row) {
         for (int column = 0; column < 5; ++column)
-            elements.push_back(std::make_unique<TextElement>(
-                QStringLiteral("%1.%2").arg(row).arg(column), row * 30, column * 100, 20, 80));
+            elements.push_back(
+                std::make_unique<TextElement>(dates, QStringLiteral("%1.%2").arg(row).arg(column),
+                                              row * 30, column * 100, 20, 80));
     }
     std::shuffle(elements.begin(), elements.end(), std::mt19937(seed));
     return elements;
 }
 
 TEST(SortElements, CharOrderIsReadingOrder) {
+    DateState dates;
     for (unsigned seed = 1; seed <= 5; ++seed) {
-        std::vector<std::unique_ptr<TextElement>> elements = shuffledGrid(seed);
+        std::vector<std::unique_ptr<TextElement>> elements = shuffledGrid(dates, seed);
         sortElements(elements, textElementCharComparer);
         for (std::size_t i = 0; i < elements.size(); ++i)
             EXPECT_EQ(elements[i]->value(), QStringLiteral("%1.%2").arg(i / 5).arg(i % 5))
@@ -186,16 +191,18 @@ TEST(SortElements, CharOrderIsReadingOrder) {
 }
 
 TEST(SortElements, ColumnOrderReadsColumnByColumn) {
-    std::vector<std::unique_ptr<TextElement>> elements = shuffledGrid(7);
+    DateState dates;
+    std::vector<std::unique_ptr<TextElement>> elements = shuffledGrid(dates, 7);
     sortElements(elements, textElementColumnComparer);
     for (std::size_t i = 0; i < elements.size(); ++i)
         EXPECT_EQ(elements[i]->value(), QStringLiteral("%1.%2").arg(i % 7).arg(i / 7));
 }
 
 TEST(SortElements, EqualElementsKeepTheirOrder) {
+    DateState dates;
     std::vector<TextElement> storage;
     for (int i = 0; i < 9; ++i)
-        storage.emplace_back(QString::number(i), 100 - i, (i % 3) * 10, 20, 5);
+        storage.emplace_back(dates, QString::number(i), 100 - i, (i % 3) * 10, 20, 5);
     std::vector<TextElement*> elements;
     for (TextElement& e : storage)
         elements.push_back(&e);
@@ -209,10 +216,11 @@ TEST(SortElements, EqualElementsKeepTheirOrder) {
 // A staircase of tall and short elements makes the column comparer cyclic; the sort must still
 // end with every element present once.
 TEST(SortElements, InconsistentComparerKeepsEveryElement) {
+    DateState dates;
     std::vector<std::unique_ptr<TextElement>> elements;
     for (int i = 0; i < 200; ++i) {
         const int height = i % 3 == 0 ? 90 : 10;
-        elements.push_back(std::make_unique<TextElement>(QString::number(i), (i * 37) % 150,
+        elements.push_back(std::make_unique<TextElement>(dates, QString::number(i), (i * 37) % 150,
                                                          (i * 53) % 120, height, 40));
     }
     std::vector<const TextElement*> before;
@@ -236,7 +244,8 @@ TEST(SortElements, EmptyAndSingleListsStay) {
     std::vector<TextElement*> empty;
     sortElements(empty, textElementCharComparer);
     EXPECT_TRUE(empty.empty());
-    TextElement only(QStringLiteral("A"));
+    DateState dates;
+    TextElement only(dates, QStringLiteral("A"));
     std::vector<TextElement*> single{&only};
     sortElements(single, textElementColumnComparer);
     EXPECT_EQ(single, std::vector<TextElement*>{&only});

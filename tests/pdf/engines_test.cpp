@@ -1,6 +1,6 @@
 #include "pdf_engine.h"
 
-#include "conversion_context.h"
+#include "diagnostic_trace.h"
 #include "mini_pdf.h"
 #include "page_renderer.h"
 #include "qt_printers.h"
@@ -77,12 +77,10 @@ PasswordCallback neverAsked() {
     };
 }
 
-// Reads in a conversion context of its own while it lives and collects that context's trace.
+// Collects the trace lines of the readings it is handed to.
 class TraceCapture {
 public:
-    TraceCapture() {
-        m_context.trace = [this](const QString& line) { m_lines << line; };
-    }
+    TraceCapture() : m_sink([this](const QString& line) { m_lines << line; }) {}
     TraceCapture(const TraceCapture&) = delete;
     TraceCapture& operator=(const TraceCapture&) = delete;
 
@@ -92,10 +90,11 @@ public:
     }
     const QStringList& lines() const { return m_lines; }
 
+    const DiagnosticTrace::Sink& sink() const { return m_sink; }
+
 private:
     QStringList m_lines;
-    ConversionContext m_context;
-    ConversionContext::Use m_use{m_context};
+    DiagnosticTrace::Sink m_sink;
 };
 
 template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {
@@ -510,14 +509,18 @@ protected:
     }
 
     std::vector<RawPage> read(const Engine& engine, const QString& fileName,
-                              const PasswordCallback& askPassword = neverAsked()) {
-        return PDFEngine::create(engine.index)->parse(fileName, askPassword);
+                              const PasswordCallback& askPassword = neverAsked(),
+                              const DiagnosticTrace::Sink& trace = {}) {
+        return PDFEngine::create(engine.index)->parse(trace, fileName, askPassword);
     }
 
-    // The pieces of a one-page document with this content.
-    RawPage readContent(const Engine& engine, const QByteArray& content) {
+    // The pieces of a one-page document with this content; what the engine says goes to
+    // `trace`.
+    RawPage readContent(const Engine& engine, const QByteArray& content,
+                        const DiagnosticTrace::Sink& trace = {}) {
         const std::vector<RawPage> pages =
-            read(engine, write(QStringLiteral("content.pdf"), MiniPdf::document(content)));
+            read(engine, write(QStringLiteral("content.pdf"), MiniPdf::document(content)),
+                 neverAsked(), trace);
         EXPECT_EQ(pages.size(), 1u);
         return pages.empty() ? RawPage{} : pages.front();
     }
@@ -727,8 +730,8 @@ TEST_P(EngineReading, APageMissingFromThePageTree) {
 
 TEST_P(EngineReading, PopplerTracesAndSkipsTurnedText) {
     const TraceCapture trace;
-    const RawPage page =
-        readContent(GetParam(), rotatedText(400, 400, "ROTATED") + text(72, 700, "UPRIGHT"));
+    const RawPage page = readContent(
+        GetParam(), rotatedText(400, 400, "ROTATED") + text(72, 700, "UPRIGHT"), trace.sink());
     if (isMuPDF(GetParam())) {
         const RawPiece* turned = findPiece(page, QStringLiteral("ROTATED"));
         ASSERT_TRUE(turned);
@@ -775,7 +778,8 @@ TEST_P(EnginePasswords, AskOnceAndOpenOnlyWithTheRightOne) {
     int asked = 0;
     const auto parse = [&] {
         return PDFEngine::create(engine.index)
-            ->parse(fixture(QStringLiteral("encrypted_aes256.pdf")), answering(c.answer, asked));
+            ->parse({}, fixture(QStringLiteral("encrypted_aes256.pdf")),
+                    answering(c.answer, asked));
     };
     if (c.error) {
         try {
@@ -1172,7 +1176,7 @@ TEST_P(EngineCorpus, ReadsEveryStatementWithText) {
         int asked = 0;
         const std::vector<RawPage> pages =
             PDFEngine::create(GetParam().index)
-                ->parse(dir.filePath(name), answering(QString(), asked));
+                ->parse({}, dir.filePath(name), answering(QString(), asked));
         // The encrypted statements open with their empty user password, without a prompt.
         EXPECT_EQ(asked, 0);
         ASSERT_FALSE(pages.empty());

@@ -9,7 +9,6 @@
 
 namespace {
 
-using PdfTest::addText;
 using PdfTest::caseName;
 using PdfTest::RegionalState;
 using PdfTest::RegionalStateWithParam;
@@ -20,9 +19,9 @@ using PdfTest::valuesOf;
 // Line
 
 TEST_F(RegionalState, AddTextGrowsTheBoxAndMovesTheMiddleToTheLastElement) {
-    TextElement first(QStringLiteral("AMAZON"), 100, 50, 20, 60);
-    TextElement second(QStringLiteral("12.50"), 95, 200, 10, 40);
-    TextElement third(QStringLiteral("STORE"), 102, 20, 30, 20);
+    TextElement first(m_context.dates, QStringLiteral("AMAZON"), 100, 50, 20, 60);
+    TextElement second(m_context.dates, QStringLiteral("12.50"), 95, 200, 10, 40);
+    TextElement third(m_context.dates, QStringLiteral("STORE"), 102, 20, 30, 20);
     Line line;
     line.addText(&first);
     EXPECT_EQ(line.top, 100);
@@ -50,12 +49,12 @@ TEST_F(RegionalState, AddTextGrowsTheBoxAndMovesTheMiddleToTheLastElement) {
 }
 
 TEST_F(RegionalState, AddTextRemembersTheFirstDateAndTheFirstAmountWithDecimals) {
-    TextElement word(QStringLiteral("AMAZON"));
-    TextElement wholeNumber(QStringLiteral("1234"));
-    TextElement firstDate(QStringLiteral("12/31"));
-    TextElement firstAmount(QStringLiteral("12.50"));
-    TextElement secondDate(QStringLiteral("01/02"));
-    TextElement secondAmount(QStringLiteral("7.25"));
+    TextElement word(m_context.dates, QStringLiteral("AMAZON"));
+    TextElement wholeNumber(m_context.dates, QStringLiteral("1234"));
+    TextElement firstDate(m_context.dates, QStringLiteral("12/31"));
+    TextElement firstAmount(m_context.dates, QStringLiteral("12.50"));
+    TextElement secondDate(m_context.dates, QStringLiteral("01/02"));
+    TextElement secondAmount(m_context.dates, QStringLiteral("7.25"));
     Line line;
     for (TextElement* e :
          {&word, &wholeNumber, &firstDate, &firstAmount, &secondDate, &secondAmount})
@@ -65,8 +64,8 @@ TEST_F(RegionalState, AddTextRemembersTheFirstDateAndTheFirstAmountWithDecimals)
 }
 
 TEST_F(RegionalState, ClearEmptiesTheLineButKeepsMiddleAndRememberedElements) {
-    TextElement date(QStringLiteral("12/31"), 100, 50, 20, 60);
-    TextElement amount(QStringLiteral("12.50"), 100, 200, 20, 60);
+    TextElement date(m_context.dates, QStringLiteral("12/31"), 100, 50, 20, 60);
+    TextElement amount(m_context.dates, QStringLiteral("12.50"), 100, 200, 20, 60);
     Line line;
     line.addText(&date);
     line.addText(&amount);
@@ -111,9 +110,9 @@ class HasText : public RegionalStateWithParam<HasTextCase> {};
 
 TEST_P(HasText, FindsAWordInsideAnElement) {
     const HasTextCase& c = GetParam();
-    TextElement date(QStringLiteral("12/31"));
-    TextElement caption(QStringLiteral("Ending Balance"));
-    TextElement amount(QStringLiteral("1,234.56"));
+    TextElement date(m_context.dates, QStringLiteral("12/31"));
+    TextElement caption(m_context.dates, QStringLiteral("Ending Balance"));
+    TextElement amount(m_context.dates, QStringLiteral("1,234.56"));
     Line line;
     line.addText(&date);
     line.addText(&caption);

@@ -27,7 +27,7 @@ TEST_P(OcrSlipRepair, RepairsOnlyWhereTheReadingIsSure) {
     const StatementPeriod july{DayNumber::fromDate(QDate(2021, 7, 1)),
                                DayNumber::fromDate(QDate(2021, 7, 31))};
     const std::optional<QString> repaired =
-        OcrSlips::repaired(PdfTest::text(c.text), july, c.startsRow);
+        OcrSlips::repaired(m_context.dates, PdfTest::text(c.text), july, c.startsRow);
     if (c.expected)
         EXPECT_EQ(repaired, std::optional<QString>(PdfTest::text(c.expected)));
     else

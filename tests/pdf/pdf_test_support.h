@@ -25,15 +25,30 @@ protected:
     RegionalState() {
         Regional::setCurrent(Regional::usEnglish());
         DateHelper::setTodayYearForTesting(kThisYear);
-        DateHelper::considerDotAsSeparator(true);
+        DateHelper::considerDotAsSeparator(m_context.dates, true);
     }
     ~RegionalState() override {
         Regional::setCurrent(Regional::usEnglish());
         DateHelper::setTodayYearForTesting(0);
     }
 
+    // An element of the page's joined texts, read with the test's date state.
+    TextElement* addText(Page& page, const QString& value, int top, int left, int height,
+                         int width) {
+        page.texts.push_back(
+            std::make_unique<TextElement>(m_context.dates, value, top, left, height, width));
+        return page.texts.back().get();
+    }
+
+    // A raw piece as an engine delivers it.
+    TextElement* addPiece(Page& page, const QString& value, int top, int left, int height,
+                          int width) {
+        page.chars.push_back(
+            std::make_unique<TextElement>(m_context.dates, value, top, left, height, width));
+        return page.chars.back().get();
+    }
+
     ConversionContext m_context;
-    ConversionContext::Use m_use{m_context};
 };
 
 // The same for parameterised tests.
@@ -46,20 +61,6 @@ template <class Case> std::string caseName(const testing::TestParamInfo<Case>& r
 
 inline QString text(const char16_t* value) {
     return value ? QString::fromUtf16(value) : QString();
-}
-
-// An element of the page's joined texts.
-inline TextElement* addText(Page& page, const QString& value, int top, int left, int height,
-                            int width) {
-    page.texts.push_back(std::make_unique<TextElement>(value, top, left, height, width));
-    return page.texts.back().get();
-}
-
-// A raw piece as an engine delivers it.
-inline TextElement* addPiece(Page& page, const QString& value, int top, int left, int height,
-                             int width) {
-    page.chars.push_back(std::make_unique<TextElement>(value, top, left, height, width));
-    return page.chars.back().get();
 }
 
 inline QStringList valuesOf(const std::vector<std::unique_ptr<TextElement>>& elements) {

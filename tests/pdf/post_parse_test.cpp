@@ -9,7 +9,6 @@
 
 namespace {
 
-using PdfTest::addPiece;
 using PdfTest::caseName;
 using PdfTest::RegionalState;
 using PdfTest::RegionalStateWithParam;
@@ -31,12 +30,14 @@ struct Word {
     int width;
 };
 
-std::vector<std::unique_ptr<Page>> onePage(const std::vector<RawPiece>& pieces) {
+// One page of raw pieces, read with the given date state.
+std::vector<std::unique_ptr<Page>> onePage(DateState& dates, const std::vector<RawPiece>& pieces) {
     std::vector<std::unique_ptr<Page>> pages;
     pages.push_back(std::make_unique<Page>());
     pages.back()->number = 1;
     for (const RawPiece& p : pieces)
-        addPiece(*pages.back(), text(p.value), p.top, p.left, p.height, p.width);
+        pages.back()->chars.push_back(
+            std::make_unique<TextElement>(dates, text(p.value), p.top, p.left, p.height, p.width));
     return pages;
 }
 
@@ -116,8 +117,8 @@ class Words : public RegionalStateWithParam<WordCase> {};
 
 TEST_P(Words, JoinPiecesOfALine) {
     const WordCase& c = GetParam();
-    std::vector<std::unique_ptr<Page>> pages = onePage(c.pieces);
-    postParse(pages);
+    std::vector<std::unique_ptr<Page>> pages = onePage(m_context.dates, c.pieces);
+    postParse(m_context.trace, pages);
     const Page& page = *pages.front();
     ASSERT_EQ(page.texts.size(), c.words.size()) << valuesOf(page.texts).join(u'|').toStdString();
     for (std::size_t i = 0; i < c.words.size(); ++i) {
@@ -128,7 +129,7 @@ TEST_P(Words, JoinPiecesOfALine) {
         EXPECT_EQ(e.left, c.words[i].left);
         EXPECT_EQ(e.width, c.words[i].width);
         // A word is typed like any element with its text.
-        EXPECT_EQ(e.elementType(), TextElement(e.value()).elementType());
+        EXPECT_EQ(e.elementType(), TextElement(m_context.dates, e.value()).elementType());
     }
 }
 
@@ -138,13 +139,14 @@ INSTANTIATE_TEST_SUITE_P(Pieces, Words, testing::ValuesIn(kWordCases), caseName<
 // Overprinted text
 
 TEST_F(RegionalState, OverprintedTextCollapsesAndTheNextPieceJoinsTheFirstCopy) {
-    std::vector<std::unique_ptr<Page>> pages = onePage({{u"STATEMENT", 50, 100, 20, 90},
-                                                        {u"ACME", 100, 100, 20, 40},
-                                                        {u"Acme", 100, 100, 20, 40},
-                                                        {u"STORE", 100, 146, 20, 50},
-                                                        {u"12.50", 100, 300, 20, 50},
-                                                        {u"12.50", 100, 300, 20, 50}});
-    postParse(pages);
+    std::vector<std::unique_ptr<Page>> pages =
+        onePage(m_context.dates, {{u"STATEMENT", 50, 100, 20, 90},
+                                  {u"ACME", 100, 100, 20, 40},
+                                  {u"Acme", 100, 100, 20, 40},
+                                  {u"STORE", 100, 146, 20, 50},
+                                  {u"12.50", 100, 300, 20, 50},
+                                  {u"12.50", 100, 300, 20, 50}});
+    postParse(m_context.trace, pages);
     const Page& page = *pages.front();
     EXPECT_EQ(valuesOf(page.texts),
               (QStringList{QStringLiteral("STATEMENT"), QStringLiteral("ACMESTORE"),
@@ -155,19 +157,21 @@ TEST_F(RegionalState, OverprintedTextCollapsesAndTheNextPieceJoinsTheFirstCopy) 
 
 TEST_F(RegionalState, TheFirstTwoElementsOfAPageAreNeverMerged) {
     std::vector<std::unique_ptr<Page>> pages = onePage(
+        m_context.dates,
         {{u"ACME", 100, 100, 20, 40}, {u"ACME", 100, 100, 20, 40}, {u"STORE", 100, 300, 20, 50}});
-    postParse(pages);
+    postParse(m_context.trace, pages);
     EXPECT_EQ(
         valuesOf(pages.front()->texts),
         (QStringList{QStringLiteral("ACME"), QStringLiteral("ACME"), QStringLiteral("STORE")}));
 }
 
 TEST_F(RegionalState, SameTextElsewhereIsKept) {
-    std::vector<std::unique_ptr<Page>> pages = onePage({{u"STATEMENT", 50, 100, 20, 90},
-                                                        {u"ACME", 100, 100, 20, 40},
-                                                        {u"ACME", 100, 200, 20, 40},
-                                                        {u"ACME", 200, 100, 20, 40}});
-    postParse(pages);
+    std::vector<std::unique_ptr<Page>> pages =
+        onePage(m_context.dates, {{u"STATEMENT", 50, 100, 20, 90},
+                                  {u"ACME", 100, 100, 20, 40},
+                                  {u"ACME", 100, 200, 20, 40},
+                                  {u"ACME", 200, 100, 20, 40}});
+    postParse(m_context.trace, pages);
     EXPECT_EQ(valuesOf(pages.front()->texts),
               (QStringList{QStringLiteral("STATEMENT"), QStringLiteral("ACME"),
                            QStringLiteral("ACME"), QStringLiteral("ACME")}));
@@ -209,11 +213,11 @@ class Lines : public RegionalStateWithParam<LineCase> {};
 
 TEST_P(Lines, GroupPiecesIntoVisualLines) {
     const LineCase& c = GetParam();
-    std::vector<std::unique_ptr<Page>> pages = onePage(c.pieces);
+    std::vector<std::unique_ptr<Page>> pages = onePage(m_context.dates, c.pieces);
     std::vector<const TextElement*> pieces;
     for (const auto& piece : pages.front()->chars)
         pieces.push_back(piece.get());
-    postParse(pages);
+    postParse(m_context.trace, pages);
     const Page& page = *pages.front();
     ASSERT_EQ(page.lines.size(), c.lines);
     for (std::size_t i = 0; i < pieces.size(); ++i)
@@ -238,14 +242,14 @@ class Trace : public RegionalState {};
 TEST_F(Trace, EachPageIsAnnouncedWithTheTime) {
     QStringList lines;
     m_context.trace = [&lines](const QString& line) { lines.append(line); };
-    EXPECT_TRUE(DiagnosticTrace::isActive());
+    EXPECT_TRUE(DiagnosticTrace::isActive(m_context.trace));
     std::vector<std::unique_ptr<Page>> pages;
     for (int number : {1, 2}) {
         pages.push_back(std::make_unique<Page>());
         pages.back()->number = number;
         addPiece(*pages.back(), QStringLiteral("PAGE %1").arg(number), 100, 100, 20, 60);
     }
-    postParse(pages);
+    postParse(m_context.trace, pages);
     ASSERT_EQ(lines.size(), 2);
     const QRegularExpression form(QStringLiteral(R"(^\d\d:\d\d:\d\d\.\d\d\d:final page:(\d+)$)"));
     for (int i = 0; i < 2; ++i) {
@@ -258,16 +262,16 @@ TEST_F(Trace, EachPageIsAnnouncedWithTheTime) {
 
 TEST_F(Trace, NothingIsWrittenWithoutASink) {
     int calls = 0;
-    DiagnosticTrace::setSink([&calls](const QString&) { ++calls; });
-    DiagnosticTrace::setSink({});
-    EXPECT_FALSE(DiagnosticTrace::isActive());
-    DiagnosticTrace::write(QStringLiteral("ignored"));
+    m_context.trace = [&calls](const QString&) { ++calls; };
+    m_context.trace = {};
+    EXPECT_FALSE(DiagnosticTrace::isActive(m_context.trace));
+    DiagnosticTrace::write(m_context.trace, QStringLiteral("ignored"));
     EXPECT_EQ(calls, 0);
 }
 
 TEST_F(RegionalState, PagesWithoutPiecesStayEmpty) {
-    std::vector<std::unique_ptr<Page>> pages = onePage({});
-    postParse(pages);
+    std::vector<std::unique_ptr<Page>> pages = onePage(m_context.dates, {});
+    postParse(m_context.trace, pages);
     EXPECT_TRUE(pages.front()->texts.empty());
     EXPECT_TRUE(pages.front()->lines.empty());
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-using PdfTest::addText;
 using PdfTest::caseName;
 using PdfTest::RegionalState;
 using PdfTest::RegionalStateWithParam;
@@ -62,14 +61,18 @@ QStringList textsOf(const std::vector<const char16_t*>& values) {
     return result;
 }
 
-// A statement page under way: one table started, optionally with a header and a row.
+// A statement page under way in the given conversion: one table started, optionally with a
+// header and a row.
 class TitlePage {
 public:
-    TitlePage() { parser.flushTable(false, QString(), false); }
+    explicit TitlePage(ConversionContext& context) : parser(context) {
+        parser.flushTable(false, QString(), false);
+    }
 
     void add(const std::vector<Piece>& pieces) {
         for (const Piece& p : pieces)
-            addText(page, text(p.text), p.top, p.left, p.height, p.width);
+            page.texts.push_back(std::make_unique<TextElement>(parser.context().dates, text(p.text),
+                                                               p.top, p.left, p.height, p.width));
     }
     // DATE, DESCRIPTION and AMOUNT at top 50, reaching from left 100 to 1099.
     void addHeader() {
@@ -130,9 +133,9 @@ class SectionTitleCases : public RegionalStateWithParam<TitleCase> {};
 
 TEST_P(SectionTitleCases, StartOrEndTables) {
     const TitleCase& c = GetParam();
-    StatementRun::state().bankCode = c.bankCode;
-    StatementRun::state().statementType = c.statementType;
-    TitlePage t;
+    m_context.run.bankCode = c.bankCode;
+    m_context.run.statementType = c.statementType;
+    TitlePage t(m_context);
     t.parser.webPrinted = c.webPrinted;
     if (c.withHeader)
         t.addHeader();
@@ -443,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(SectionTitle, SectionTitleCases, testing::ValuesIn(kTit
 using SectionTitle = SectionTitleFixture;
 
 TEST_F(SectionTitle, SummaryOfChecksWrittenIsSkippedAndCutsInheritance) {
-    TitlePage t;
+    TitlePage t(m_context);
     t.addRow();
     t.parser.currentTable->headerText = QStringLiteral("DEPOSITS");
     t.parser.currentTable->credits = true;
@@ -475,7 +478,7 @@ class SectionTitleGap : public RegionalStateWithParam<GapCase> {};
 // The row's last element is 15 pixels high and the row ends at 199.
 TEST_P(SectionTitleGap, FarBelowTheLastRowStartsATableUnderTheSameHeader) {
     const GapCase& c = GetParam();
-    TitlePage t;
+    TitlePage t(m_context);
     t.addHeader();
     t.addRow(199, 15);
     t.add({{u"Account summary page", 100, 100, 400},
@@ -497,7 +500,7 @@ INSTANTIATE_TEST_SUITE_P(SectionTitle, SectionTitleGap, testing::ValuesIn(kGapCa
                          caseName<GapCase>);
 
 TEST_F(SectionTitle, CheckImagesEndThePage) {
-    TitlePage t;
+    TitlePage t(m_context);
     t.add(title(u"IMAGES FOR YOUR PLATINUM BUSINESS CHECKING ACCOUNT"));
     EXPECT_EQ(t.parser.applySectionTitles(t.page, 1), 2);
     EXPECT_TRUE(t.parser.stopPage);
@@ -505,7 +508,7 @@ TEST_F(SectionTitle, CheckImagesEndThePage) {
 }
 
 TEST_F(SectionTitle, OutOfRangeIndexIsIgnored) {
-    TitlePage t;
+    TitlePage t(m_context);
     t.add(title(u"DEPOSITS"));
     EXPECT_EQ(t.parser.applySectionTitles(t.page, int(t.page.texts.size())), std::nullopt);
     EXPECT_EQ(t.parser.applySectionTitles(t.page, -1), std::nullopt);
@@ -519,7 +522,7 @@ TEST_F(SectionTitle, OutOfRangeIndexIsIgnored) {
 using SectionTitleWithHeaders = SectionTitleFixture;
 
 TEST_F(SectionTitleWithHeaders, SecondHeaderRowStartsANewTableOfTheSameSection) {
-    TitlePage t;
+    TitlePage t(m_context);
     t.addHeader();
     t.parser.currentTable->headerText = QStringLiteral("DEPOSITS");
     t.parser.currentTable->credits = true;
@@ -536,7 +539,7 @@ TEST_F(SectionTitleWithHeaders, SecondHeaderRowStartsANewTableOfTheSameSection) 
 }
 
 TEST_F(SectionTitleWithHeaders, CheckTitleFollowedByItsHeaderStopsKeepingHeaders) {
-    TitlePage t;
+    TitlePage t(m_context);
     t.addHeader();
     t.add({{u"Account summary page", 100, 100, 400},
            {u"CHECKS PAID", 200, 100},
@@ -547,13 +550,13 @@ TEST_F(SectionTitleWithHeaders, CheckTitleFollowedByItsHeaderStopsKeepingHeaders
 
     EXPECT_EQ(t.parser.applySectionTitles(t.page, 1), 2);
     ASSERT_EQ(t.tablesAdded(), 1u);
-    EXPECT_FALSE(StatementRun::state().keepHeader);
+    EXPECT_FALSE(m_context.run.keepHeader);
     EXPECT_TRUE(t.parser.currentTable->header.texts.empty());
     EXPECT_TRUE(t.parser.currentTable->checks);
 }
 
 TEST_F(SectionTitleWithHeaders, MoneyOutTitleFollowedByAHeaderStartsAFreshHeader) {
-    TitlePage t;
+    TitlePage t(m_context);
     t.addHeader();
     t.add({{u"Account summary page", 100, 100, 400},
            {u"ELECTRONIC WITHDRAWALS", 200, 100, 400},
@@ -566,11 +569,11 @@ TEST_F(SectionTitleWithHeaders, MoneyOutTitleFollowedByAHeaderStartsAFreshHeader
     EXPECT_TRUE(t.parser.currentTable->header.texts.empty());
     EXPECT_TRUE(t.parser.currentTable->debits);
     // Only a check title changes the run's choice.
-    EXPECT_TRUE(StatementRun::state().keepHeader);
+    EXPECT_TRUE(m_context.run.keepHeader);
 }
 
 TEST_F(SectionTitleWithHeaders, CheckTitleCompletionStopsAtAHeaderCaptionOnItsRow) {
-    TitlePage t;
+    TitlePage t(m_context);
     t.add({{u"Account summary page", 100, 100, 400},
            {u"CHECKS PAID", 200, 100},
            {u"Page 2", 199, 1200},
@@ -583,7 +586,7 @@ TEST_F(SectionTitleWithHeaders, CheckTitleCompletionStopsAtAHeaderCaptionOnItsRo
 }
 
 TEST_F(SectionTitleWithHeaders, CaptionBesideATotalIsNotGluedToIt) {
-    TitlePage t;
+    TitlePage t(m_context);
     t.add({{u"Account summary page", 100, 100, 400},
            {u"TOTAL DEPOSITS", 200, 100, 300},
            {u"AMOUNT", 200, 900, 100},

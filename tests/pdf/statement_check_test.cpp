@@ -13,8 +13,6 @@
 
 namespace {
 
-using PdfTest::addText;
-
 struct Piece {
     const char16_t* text;
     int top;
@@ -50,8 +48,8 @@ TEST_P(StatementCheckOf, ComparesPrintedBalancesWithTheRows) {
                                  40, piece.width);
         e->lineNumber = piece.top;
     }
-    ParsedAccount* account = ParsedAccount::create();
-    ParsedAccount* other = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
+    ParsedAccount* other = ParsedAccount::create(m_context.accounts);
     QList<ParsedTransaction*> rows;
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
         const bool last = i + 1 == c.rows.size();
@@ -287,10 +285,9 @@ INSTANTIATE_TEST_SUITE_P(Statements, StatementCheckOf, testing::ValuesIn(kCheckC
 // posting a few days after it is not.
 TEST(StatementCheckPeriod, CountsRowsDatedOutsideThePeriod) {
     ConversionContext context;
-    const ConversionContext::Use use(context);
     const StatementPeriod july{DayNumber::fromDate(QDate(2021, 7, 1)),
                                DayNumber::fromDate(QDate(2021, 7, 31))};
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(context.accounts);
     QList<ParsedTransaction*> rows;
     for (const QDate& date : {QDate(2021, 7, 5), QDate(2021, 8, 3), QDate(2021, 8, 20)}) {
         rows.append(ParsedTransaction::create(account));

@@ -139,13 +139,12 @@ protected:
 // (and the clock).
 Score read(int engine, const QString& pdf, int year, const std::vector<Expected>& expected) {
     ConversionContext context;
-    const ConversionContext::Use use(context);
     if (year > 0) {
-        DateHelper::setCurrentYear(year);
-        DateHelper::setDefaultYear(year);
+        DateHelper::setCurrentYear(context.dates, year);
+        DateHelper::setDefaultYear(context.dates, year);
     }
     QList<ParsedTransaction*> found;
-    PDFStatementParser parser(engine);
+    PDFStatementParser parser(context, engine);
     parser.parse(pdf, found, [] { return std::optional<QString>(); });
     Score s = score(expected, found);
     s.check = parser.checkResult.outcome;

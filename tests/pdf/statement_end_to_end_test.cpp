@@ -599,14 +599,13 @@ protected:
         DateHelper::setTodayYearForTesting(kTodayYear);
         const Statement& statement = GetParam().statement;
         if (statement.year > 0) {
-            DateHelper::setCurrentYear(statement.year);
-            DateHelper::setDefaultYear(statement.year);
+            DateHelper::setCurrentYear(m_context.dates, statement.year);
+            DateHelper::setDefaultYear(m_context.dates, statement.year);
         }
     }
     ~StatementEndToEnd() override { DateHelper::setTodayYearForTesting(0); }
 
     ConversionContext m_context;
-    ConversionContext::Use m_use{m_context};
 };
 
 TEST_P(StatementEndToEnd, ReadsTheExactTransactions) {
@@ -616,12 +615,14 @@ TEST_P(StatementEndToEnd, ReadsTheExactTransactions) {
     ASSERT_TRUE(MiniPdf::writeFile(file, toPdf(statement)));
 
     QList<ParsedTransaction*> found;
-    PDFStatementParser parser(GetParam().engine);
+    PDFStatementParser parser(m_context, GetParam().engine);
     ASSERT_TRUE(parser.parse(file, found, [] { return std::optional<QString>(); }));
 
     // The pages as the engine's text comes out, before the reader's walk.
     const std::vector<std::unique_ptr<Page>> pages =
-        PDFExtractor(GetParam().engine).process(file, [] { return std::optional<QString>(); });
+        PDFExtractor(GetParam().engine).process(m_context, file, [] {
+            return std::optional<QString>();
+        });
     QStringList read;
     for (const ParsedTransaction* t : found)
         read << DayNumber::toDate(t->date()).toString(Qt::ISODate) + u' ' +

@@ -18,8 +18,6 @@ void PrintTo(const PageBox& box, std::ostream* os) {
 
 namespace {
 
-using PdfTest::addText;
-
 class LikelyMisses : public PdfTest::RegionalState {};
 
 // Two rows read at 1000 and 1100 with their amounts in the column at 1800, a deposits caption at
@@ -48,7 +46,7 @@ TEST_F(LikelyMisses, AreTheUnreadAmountsOfTheRowsAmountColumn) {
     for (const Placed& t : texts)
         addText(page, PdfTest::text(t.text), t.top, t.left, 40, 180);
 
-    ParsedAccount* account = ParsedAccount::create();
+    ParsedAccount* account = ParsedAccount::create(m_context.accounts);
     QList<ParsedTransaction*> rows;
     for (const int top : {1000, 1100}) {
         rows.append(ParsedTransaction::create(account));

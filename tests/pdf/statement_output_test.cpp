@@ -63,7 +63,7 @@ TextElement* makeCell(CompleteTable& table, const char16_t* value, int column) {
 }
 
 void addTable(PDFStatementParser& parser, const TableLayout& given) {
-    parser.completeTables.push_back(std::make_unique<CompleteTable>());
+    parser.completeTables.push_back(std::make_unique<CompleteTable>(parser.context()));
     CompleteTable& table = *parser.completeTables.back();
     table.debits = given.debits;
     table.credits = given.credits;
@@ -102,8 +102,9 @@ void expectTransaction(const ParsedTransaction& t, const Expected& e) {
 }
 
 // Every dropped transaction was freed at once: the account holds exactly the output.
-void expectAccountHoldsOnly(const QList<ParsedTransaction*>& transactions) {
-    const ParsedAccount* account = AccountRegistry::findByLabel(QStringLiteral("Default"));
+void expectAccountHoldsOnly(const AccountRegistry& accounts,
+                            const QList<ParsedTransaction*>& transactions) {
+    const ParsedAccount* account = accounts.findByLabel(QStringLiteral("Default"));
     std::vector<ParsedTransaction*> held;
     if (account)
         held.assign(account->transactions().begin(), account->transactions().end());
@@ -432,11 +433,11 @@ class StatementOutputScenario : public StatementOutputFixture,
 
 TEST_P(StatementOutputScenario, WritesTheExpectedTransactions) {
     const Scenario& c = GetParam();
-    StatementRun::state().statementType = c.statementType;
-    StatementRun::state().bankCode = c.bankCode;
+    m_context.run.statementType = c.statementType;
+    m_context.run.bankCode = c.bankCode;
     QList<ParsedTransaction*> transactions;
     {
-        PDFStatementParser parser;
+        PDFStatementParser parser(m_context);
         for (const TableLayout& table : c.tables)
             addTable(parser, table);
         parser.writeTransactions(transactions);
@@ -446,7 +447,7 @@ TEST_P(StatementOutputScenario, WritesTheExpectedTransactions) {
         SCOPED_TRACE(testing::Message() << "transaction " << i);
         expectTransaction(*transactions[i], c.expected[static_cast<std::size_t>(i)]);
     }
-    expectAccountHoldsOnly(transactions);
+    expectAccountHoldsOnly(m_context.accounts, transactions);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, StatementOutputScenario, testing::ValuesIn(kScenarios),
@@ -458,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, StatementOutputScenario, testing::ValuesIn(kSce
 class StatementOutput : public StatementOutputFixture {};
 
 TEST_F(StatementOutput, TransactionsBelongToTheDefaultAccount) {
-    PDFStatementParser parser;
+    PDFStatementParser parser(m_context);
     addTable(parser,
              {.captions = kDateDescriptionAmount, .rows = {{u"03/02/2019", u"SHOP", u"-5.00"}}});
     QList<ParsedTransaction*> transactions;
@@ -471,13 +472,14 @@ TEST_F(StatementOutput, TransactionsBelongToTheDefaultAccount) {
 
 TEST_F(StatementOutput, AppendsToTheGivenListAndSkipsWhatItAlreadyHolds) {
     double sameDay = 0;
-    ASSERT_TRUE(DateHelper::convertDate(QStringLiteral("03/02/2019"), sameDay, 0));
-    ParsedTransaction* earlier = ParsedTransaction::create(QStringLiteral("Default"), QString());
+    ASSERT_TRUE(DateHelper::convertDate(m_context.dates, QStringLiteral("03/02/2019"), sameDay, 0));
+    ParsedTransaction* earlier =
+        ParsedTransaction::create(m_context.accounts, QStringLiteral("Default"), QString());
     earlier->setDate(sameDay);
     earlier->setAmount(-5);
     earlier->setRawMemo(QStringLiteral("SHOP"));
     QList<ParsedTransaction*> transactions{earlier};
-    PDFStatementParser parser;
+    PDFStatementParser parser(m_context);
     addTable(parser,
              {.captions = kDateDescriptionAmount,
               .rows = {{u"03/02/2019", u"SHOP", u"-5.00"}, {u"03/03/2019", u"TEA", u"-2.00"}}});
@@ -485,40 +487,42 @@ TEST_F(StatementOutput, AppendsToTheGivenListAndSkipsWhatItAlreadyHolds) {
     ASSERT_EQ(transactions.size(), 2);
     EXPECT_EQ(transactions[0], earlier);
     EXPECT_EQ(transactions[1]->rawMemo(), QStringLiteral("TEA"));
-    expectAccountHoldsOnly(transactions);
+    expectAccountHoldsOnly(m_context.accounts, transactions);
 }
 
 TEST_F(StatementOutput, PreviousDateDoesNotOutliveOneCall) {
     QList<ParsedTransaction*> transactions;
-    PDFStatementParser first;
+    PDFStatementParser first(m_context);
     addTable(first,
              {.captions = kDateDescriptionAmount, .rows = {{u"03/02/2019", u"SHOP", u"-5.00"}}});
     first.writeTransactions(transactions);
-    PDFStatementParser second;
+    PDFStatementParser second(m_context);
     addTable(second, {.captions = kDateDescriptionAmount, .rows = {{u"", u"TEA", u"-2.00"}}});
     second.writeTransactions(transactions);
     ASSERT_EQ(transactions.size(), 1);
     EXPECT_EQ(transactions[0]->rawMemo(), QStringLiteral("SHOP"));
-    expectAccountHoldsOnly(transactions);
+    expectAccountHoldsOnly(m_context.accounts, transactions);
 }
 
 TEST_F(StatementOutput, CellDatesFollowTheConfirmedDayMonthOrder) {
-    DateHelper::setPreferredDateFormat(QStringLiteral("m/d/y"));
-    DateHelper::setConfirmedDateFormat(QStringLiteral("d/m/y"));
-    PDFStatementParser parser;
+    DateHelper::setPreferredDateFormat(m_context.dates, QStringLiteral("m/d/y"));
+    DateHelper::setConfirmedDateFormat(m_context.dates, QStringLiteral("d/m/y"));
+    PDFStatementParser parser(m_context);
     addTable(parser,
              {.captions = kDateDescriptionAmount, .rows = {{u"05/04/2019", u"SHOP", u"-5.00"}}});
     QList<ParsedTransaction*> transactions;
     parser.writeTransactions(transactions);
     ASSERT_EQ(transactions.size(), 1);
     EXPECT_EQ(dateOf(*transactions[0]), QDate(2019, 4, 5));
-    EXPECT_EQ(DateHelper::getDateFormatIndex(DateHelper::preferredDateFormat()), 1);
+    EXPECT_EQ(DateHelper::getDateFormatIndex(m_context.dates,
+                                             DateHelper::preferredDateFormat(m_context.dates)),
+              1);
 }
 
 TEST_F(StatementOutput, SkippedTableOnlyLeavesATrace) {
     QStringList lines;
     m_context.trace = [&lines](const QString& line) { lines.append(line); };
-    PDFStatementParser parser;
+    PDFStatementParser parser(m_context);
     addTable(parser, {.captions = kDateDescriptionAmount,
                       .rows = {{u"03/05/2019", u"SHOP", u"-9.00"}},
                       .skip = true});
@@ -528,11 +532,11 @@ TEST_F(StatementOutput, SkippedTableOnlyLeavesATrace) {
     EXPECT_TRUE(transactions.isEmpty());
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("skip")));
-    EXPECT_EQ(AccountRegistry::findByLabel(QStringLiteral("Default")), nullptr);
+    EXPECT_EQ(m_context.accounts.findByLabel(QStringLiteral("Default")), nullptr);
 }
 
 TEST_F(StatementOutput, RowsShorterThanTheHeaderLackTheirLastCells) {
-    PDFStatementParser parser;
+    PDFStatementParser parser(m_context);
     addTable(parser, {.captions = {u"Date", u"Description", u"Amount", u"Balance"},
                       .rows = {{u"03/02/2019", u"SHOP", u"-5.00"}, {u"03/03/2019"}, {}}});
     QList<ParsedTransaction*> transactions;
@@ -540,7 +544,7 @@ TEST_F(StatementOutput, RowsShorterThanTheHeaderLackTheirLastCells) {
     ASSERT_EQ(transactions.size(), 1);
     EXPECT_DOUBLE_EQ(transactions[0]->amount(), -5);
     EXPECT_DOUBLE_EQ(transactions[0]->balance(), 0);
-    expectAccountHoldsOnly(transactions);
+    expectAccountHoldsOnly(m_context.accounts, transactions);
 }
 
 } // namespace
@@ -550,7 +554,7 @@ namespace {
 // A cell assigned to a caption is read under that caption even where the row's order differs
 // from the header's (captions printed over several rows sort differently from the cells).
 TEST_F(StatementOutput, CellsAreReadUnderTheCaptionTheyWereAssignedTo) {
-    PDFStatementParser parser;
+    PDFStatementParser parser(m_context);
     addTable(parser, {.captions = {u"Date", u"Description", u"Amount"},
                       .rows = {{u"SHOP", u"03/02/2019", u"-5.00"}}});
     CompleteTable& table = *parser.completeTables.back();

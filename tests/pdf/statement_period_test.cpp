@@ -12,7 +12,6 @@
 
 namespace {
 
-using PdfTest::addText;
 using PdfTest::caseName;
 using PdfTest::RegionalStateWithParam;
 using PdfTest::text;
@@ -111,7 +110,8 @@ TEST_P(PeriodOfPages, WeighsWhatThePagesPrint) {
                                  kHeight, piece.width);
         e->lineNumber = piece.top;
     }
-    const StatementPeriod period = StatementPeriodFinder::find(pages, c.latestYear);
+    const StatementPeriod period =
+        StatementPeriodFinder::find(m_context.dates, pages, c.latestYear);
     EXPECT_EQ(iso(period.from), QString::fromUtf8(c.from));
     EXPECT_EQ(iso(period.to), QString::fromUtf8(c.to));
 }

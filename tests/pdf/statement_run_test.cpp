@@ -11,8 +11,6 @@
 
 namespace {
 
-using PdfTest::addText;
-
 // A page after which the reader's state can be looked at; the transactions it made are
 // destroyed with the accounts.
 class StatementRunTest : public PdfTest::RegionalState {
@@ -29,7 +27,7 @@ protected:
     void run() { parser.run(pages, transactions); }
 
     std::vector<std::unique_ptr<Page>> pages;
-    PDFStatementParser parser;
+    PDFStatementParser parser{m_context};
     QList<ParsedTransaction*> transactions;
 };
 
@@ -220,7 +218,7 @@ protected:
     }
 
     QList<double> amounts() {
-        DateHelper::setDefaultYear(2024);
+        DateHelper::setDefaultYear(m_context.dates, 2024);
         run();
         QList<double> result;
         for (const ParsedTransaction* t : transactions)
@@ -328,7 +326,7 @@ class StatementRunFlush : public StatementRunTest, public testing::WithParamInte
 
 TEST_P(StatementRunFlush, NewTableTakesFlagsAndHeaderAsTold) {
     const FlushCase& c = GetParam();
-    StatementRun::state().bankCode = c.bankCode;
+    m_context.run.bankCode = c.bankCode;
     Page& page = newPage();
     parser.flushTable(false, QString(), false);
     CompleteTable& old = *parser.currentTable;

@@ -11,7 +11,6 @@
 
 namespace {
 
-using PdfTest::addText;
 using PdfTest::caseName;
 using PdfTest::RegionalStateWithParam;
 using PdfTest::text;
@@ -43,18 +42,18 @@ protected:
     StatementYearCaption() {
         const CaptionCase& c = GetParam();
         DateHelper::setTodayYearForTesting(c.clockYear);
-        DateHelper::setCurrentYear(c.clockYear);
-        DateHelper::setDefaultYear(c.defaultYear);
-        StatementRun::state().yearFound = c.yearFound;
+        DateHelper::setCurrentYear(m_context.dates, c.clockYear);
+        DateHelper::setDefaultYear(m_context.dates, c.defaultYear);
+        m_context.run.yearFound = c.yearFound;
     }
 };
 
 TEST_P(StatementYearCaption, TakesTheYearOfARecentDatedRow) {
     const CaptionCase& c = GetParam();
-    PDFStatementParser parser;
+    PDFStatementParser parser(m_context);
     for (const char16_t* t : c.texts)
-        parser.applyDateCaptionYear(TextElement(text(t), 100, 100, 20, 100));
-    EXPECT_EQ(DateHelper::defaultYear(), c.expectedDefaultYear);
+        parser.applyDateCaptionYear(TextElement(m_context.dates, text(t), 100, 100, 20, 100));
+    EXPECT_EQ(DateHelper::defaultYear(m_context.dates), c.expectedDefaultYear);
     EXPECT_EQ(parser.dateCaptionSeen, c.expectedCaptionSeen);
 }
 
@@ -142,9 +141,9 @@ protected:
     StatementYearRules() {
         const YearCase& c = GetParam();
         DateHelper::setTodayYearForTesting(2020);
-        DateHelper::setCurrentYear(c.currentYear);
-        DateHelper::setDefaultYear(c.defaultYear);
-        StatementRun::state().yearFound = c.yearFound;
+        DateHelper::setCurrentYear(m_context.dates, c.currentYear);
+        DateHelper::setDefaultYear(m_context.dates, c.defaultYear);
+        m_context.run.yearFound = c.yearFound;
     }
 };
 
@@ -153,7 +152,7 @@ TEST_P(StatementYearRules, SetYearAndPeriod) {
     Page page;
     for (const Piece& piece : c.pieces)
         addText(page, text(piece.text), piece.top, piece.left, 20, 300);
-    PDFStatementParser parser;
+    PDFStatementParser parser(m_context);
     parser.flushTable(false, QString(), false);
     CompleteTable& table = *parser.currentTable;
     for (const Piece& caption : c.header)
@@ -165,8 +164,8 @@ TEST_P(StatementYearRules, SetYearAndPeriod) {
     }
 
     EXPECT_EQ(parser.applyYearRules(page, c.index), c.expectedEndsStep);
-    EXPECT_EQ(DateHelper::defaultYear(), c.expectedDefaultYear);
-    EXPECT_EQ(StatementRun::state().yearFound, c.expectedYearFound);
+    EXPECT_EQ(DateHelper::defaultYear(m_context.dates), c.expectedDefaultYear);
+    EXPECT_EQ(m_context.run.yearFound, c.expectedYearFound);
     EXPECT_EQ(dateOf(table.fromDate), c.expectedFrom);
     EXPECT_EQ(dateOf(table.toDate), c.expectedTo);
 }

@@ -73,9 +73,10 @@ QStringList texts(std::initializer_list<const char16_t*> values) {
     return list;
 }
 
-void addWords(Page& page, const std::vector<Word>& words) {
+void addWords(DateState& dates, Page& page, const std::vector<Word>& words) {
     for (const Word& w : words)
-        PdfTest::addText(page, QString::fromUtf16(w.text), w.top, w.left, w.height, w.width);
+        page.texts.push_back(std::make_unique<TextElement>(dates, QString::fromUtf16(w.text), w.top,
+                                                           w.left, w.height, w.width));
 }
 
 QStringList captionsOf(const CompleteTable& table) {
@@ -91,7 +92,7 @@ QString textOf(const TextElement* element) {
 
 // Runs findHeader from the element at `ifirst`.
 bool findHeaderAt(Page& page, CompleteTable& table, int& ifirst) {
-    PDFStatementParser parser;
+    PDFStatementParser parser(table.context());
     return parser.findHeader(page, table, page.texts[std::size_t(ifirst)].get(), ifirst);
 }
 
@@ -154,9 +155,10 @@ class HeaderMatchSureCases : public HeaderStateWithParam<HeaderMatchSureCase> {}
 
 TEST_P(HeaderMatchSureCases, DecidesWhetherAHeaderRowStarts) {
     const HeaderMatchSureCase& c = GetParam();
-    const TextElement t(QString::fromUtf16(c.text), kHeaderTop, kFirstLeft, kHeight, 100);
-    const TextElement next(QString::fromUtf16(c.next ? c.next : u""), kHeaderTop, 300, kHeight,
-                           100);
+    const TextElement t(m_context.dates, QString::fromUtf16(c.text), kHeaderTop, kFirstLeft,
+                        kHeight, 100);
+    const TextElement next(m_context.dates, QString::fromUtf16(c.next ? c.next : u""), kHeaderTop,
+                           300, kHeight, 100);
     EXPECT_EQ(PDFStatementParser::headerMatchSure(&t, c.next ? &next : nullptr, c.bank,
                                                   QString::fromUtf16(c.lastHeader)),
               c.expected);
@@ -294,11 +296,12 @@ INSTANTIATE_TEST_SUITE_P(
 class HeaderColumnMemo : public HeaderState {};
 
 TEST_F(HeaderColumnMemo, IsTheFirstDescriptionCaption) {
-    CompleteTable table;
-    TextElement date(QStringLiteral("Date"), kHeaderTop, 10, kHeight, 40);
-    TextElement memo(QStringLiteral("Transaction Details"), kHeaderTop, 210, kHeight, 190);
-    TextElement details(QStringLiteral("Memo"), kHeaderTop, 410, kHeight, 40);
-    TextElement amount(QStringLiteral("Amount"), kHeaderTop, 610, kHeight, 60);
+    CompleteTable table(m_context);
+    TextElement date(m_context.dates, QStringLiteral("Date"), kHeaderTop, 10, kHeight, 40);
+    TextElement memo(m_context.dates, QStringLiteral("Transaction Details"), kHeaderTop, 210,
+                     kHeight, 190);
+    TextElement details(m_context.dates, QStringLiteral("Memo"), kHeaderTop, 410, kHeight, 40);
+    TextElement amount(m_context.dates, QStringLiteral("Amount"), kHeaderTop, 610, kHeight, 60);
     table.header.addText(&date);
     table.header.addText(&amount);
     EXPECT_EQ(table.memoColumn(), nullptr);
@@ -329,10 +332,10 @@ class FindHeaderCases : public HeaderStateWithParam<FindHeaderCase> {};
 
 TEST_P(FindHeaderCases, CollectsAndNormalisesTheCaptions) {
     const FindHeaderCase& c = GetParam();
-    StatementRun::state().bankCode = c.bank;
+    m_context.run.bankCode = c.bank;
     Page page;
-    addWords(page, c.page);
-    CompleteTable table;
+    addWords(m_context.dates, page, c.page);
+    CompleteTable table(m_context);
     table.skip = c.skipBefore;
     int ifirst = c.ifirst;
 
@@ -725,10 +728,11 @@ class FindHeader : public HeaderState {};
 
 TEST_F(FindHeader, StackedCaptionTakesBothLinesAndEmptiesTheLowerWord) {
     Page page;
-    addWords(page, concat({{word(u"POST", kHeaderTop, 10)},
-                           row(122, {u"DATE", u"Description", u"Amount"}),
-                           dataRow(180)}));
-    CompleteTable table;
+    addWords(m_context.dates, page,
+             concat({{word(u"POST", kHeaderTop, 10)},
+                     row(122, {u"DATE", u"Description", u"Amount"}),
+                     dataRow(180)}));
+    CompleteTable table(m_context);
     int ifirst = 0;
     ASSERT_TRUE(findHeaderAt(page, table, ifirst));
     const TextElement* caption = table.header.texts.front();
@@ -739,12 +743,13 @@ TEST_F(FindHeader, StackedCaptionTakesBothLinesAndEmptiesTheLowerWord) {
 
 TEST_F(FindHeader, JoinedCaptionSpansBothWords) {
     Page page;
-    addWords(page, concat({{word(u"DATE", kHeaderTop, 10), word(u"POSTED", kHeaderTop + 3, 210)},
-                           row(kHeaderTop, {u"Description", u"Amount"}, 410),
-                           dataRow()}));
+    addWords(m_context.dates, page,
+             concat({{word(u"DATE", kHeaderTop, 10), word(u"POSTED", kHeaderTop + 3, 210)},
+                     row(kHeaderTop, {u"Description", u"Amount"}, 410),
+                     dataRow()}));
     const int postedRight = page.texts[1]->right();
     const int postedBottom = page.texts[1]->bottom();
-    CompleteTable table;
+    CompleteTable table(m_context);
     int ifirst = 0;
     ASSERT_TRUE(findHeaderAt(page, table, ifirst));
     const TextElement* caption = table.header.texts.front();
@@ -754,9 +759,9 @@ TEST_F(FindHeader, JoinedCaptionSpansBothWords) {
 
 TEST_F(FindHeader, MergedDescriptionEmptiesTheSecondWord) {
     Page page;
-    addWords(page,
+    addWords(m_context.dates, page,
              concat({row(kHeaderTop, {u"Date", u"Description", u"Memo", u"Amount"}), dataRow()}));
-    CompleteTable table;
+    CompleteTable table(m_context);
     int ifirst = 0;
     ASSERT_TRUE(findHeaderAt(page, table, ifirst));
     EXPECT_EQ(table.header.texts[1], page.texts[1].get());
@@ -766,12 +771,13 @@ TEST_F(FindHeader, MergedDescriptionEmptiesTheSecondWord) {
 
 TEST_F(FindHeader, AccentedTailWidensTheWordAndLeavesThePage) {
     Page page;
-    addWords(page, concat({{word(u"Date", kHeaderTop, 10), word(u"Descripci", kHeaderTop, 210),
-                            word(u"\u00f3n", kHeaderTop, 300), word(u"Amount", kHeaderTop, 410)},
-                           dataRow()}));
+    addWords(m_context.dates, page,
+             concat({{word(u"Date", kHeaderTop, 10), word(u"Descripci", kHeaderTop, 210),
+                      word(u"\u00f3n", kHeaderTop, 300), word(u"Amount", kHeaderTop, 410)},
+                     dataRow()}));
     const int tailRight = page.texts[2]->right();
     const std::size_t count = page.texts.size();
-    CompleteTable table;
+    CompleteTable table(m_context);
     int ifirst = 0;
     ASSERT_TRUE(findHeaderAt(page, table, ifirst));
     EXPECT_EQ(page.texts.size(), count - 1);
@@ -781,8 +787,9 @@ TEST_F(FindHeader, AccentedTailWidensTheWordAndLeavesThePage) {
 
 TEST_F(FindHeader, AddedDescriptionStandsRightOfTheFirstCaption) {
     Page page;
-    addWords(page, concat({row(kHeaderTop, {u"Date", u"Amount", u"Balance"}), dataRow()}));
-    CompleteTable table;
+    addWords(m_context.dates, page,
+             concat({row(kHeaderTop, {u"Date", u"Amount", u"Balance"}), dataRow()}));
+    CompleteTable table(m_context);
     table.skip = true;
     int ifirst = 0;
     ASSERT_TRUE(findHeaderAt(page, table, ifirst));
@@ -800,9 +807,10 @@ TEST_F(FindHeader, AddedDescriptionStandsRightOfTheFirstCaption) {
 
 TEST_F(FindHeader, EarlierMoneyColumnsStayWhenTheHeaderIsComplete) {
     Page page;
-    addWords(page, concat({row(kHeaderTop, {u"Date", u"Description", u"Amount"}), dataRow()}));
-    CompleteTable table;
-    TextElement debit(QStringLiteral("Withdrawals"), 50, 10, kHeight, 110);
+    addWords(m_context.dates, page,
+             concat({row(kHeaderTop, {u"Date", u"Description", u"Amount"}), dataRow()}));
+    CompleteTable table(m_context);
+    TextElement debit(m_context.dates, QStringLiteral("Withdrawals"), 50, 10, kHeight, 110);
     table.debitColumn = &debit;
     int ifirst = 0;
     ASSERT_TRUE(findHeaderAt(page, table, ifirst));
@@ -812,10 +820,10 @@ TEST_F(FindHeader, EarlierMoneyColumnsStayWhenTheHeaderIsComplete) {
 
 TEST_F(FindHeader, StartOutsideThePageFindsNothing) {
     Page page;
-    addWords(page, row(kHeaderTop, {u"Date", u"Description", u"Amount"}));
-    CompleteTable table;
+    addWords(m_context.dates, page, row(kHeaderTop, {u"Date", u"Description", u"Amount"}));
+    CompleteTable table(m_context);
     int ifirst = 5;
-    PDFStatementParser parser;
+    PDFStatementParser parser(m_context);
     EXPECT_FALSE(parser.findHeader(page, table, nullptr, ifirst));
     EXPECT_EQ(ifirst, 5);
     EXPECT_TRUE(table.header.texts.empty());
@@ -823,8 +831,8 @@ TEST_F(FindHeader, StartOutsideThePageFindsNothing) {
 
 TEST_F(FindHeader, LastElementOfThePageIsNeverACaption) {
     Page page;
-    addWords(page, row(kHeaderTop, {u"Date", u"Description", u"Amount"}));
-    CompleteTable table;
+    addWords(m_context.dates, page, row(kHeaderTop, {u"Date", u"Description", u"Amount"}));
+    CompleteTable table(m_context);
     int ifirst = 0;
     EXPECT_FALSE(findHeaderAt(page, table, ifirst));
     EXPECT_TRUE(table.header.texts.empty());

@@ -60,17 +60,17 @@ class Typing : public RegionalStateWithParam<TypingCase> {};
 
 TEST_P(Typing, TypesTrimsAndSwitchesDots) {
     const TypingCase& c = GetParam();
-    DateHelper::considerDotAsSeparator(c.dotsBefore);
-    const TextElement element(text(c.value));
+    DateHelper::considerDotAsSeparator(m_context.dates, c.dotsBefore);
+    const TextElement element(m_context.dates, text(c.value));
     EXPECT_EQ(element.elementType(), c.type);
     EXPECT_EQ(element.value(), text(c.stored));
-    EXPECT_EQ(DateHelper::isDotConsideredAsSeparator(), c.dotsAfter);
+    EXPECT_EQ(DateHelper::isDotConsideredAsSeparator(m_context.dates), c.dotsAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, Typing, testing::ValuesIn(kTypingCases), caseName<TypingCase>);
 
 TEST_F(RegionalState, SetValueRetypesAnExistingElement) {
-    TextElement element(QStringLiteral("AMAZON"), 10, 20, 30, 40);
+    TextElement element(m_context.dates, QStringLiteral("AMAZON"), 10, 20, 30, 40);
     element.setValue(QStringLiteral(" 12.50 "));
     EXPECT_EQ(element.elementType(), Type::Number);
     EXPECT_EQ(element.value(), QStringLiteral("12.50"));
@@ -84,14 +84,14 @@ TEST_F(RegionalState, SetValueRetypesAnExistingElement) {
 }
 
 TEST_F(RegionalState, ConstructorsStartWithoutYearHeaderLineOrRectangle) {
-    const TextElement element(QStringLiteral("ACME"), 1, 2, 3, 4);
+    const TextElement element(m_context.dates, QStringLiteral("ACME"), 1, 2, 3, 4);
     EXPECT_EQ(element.year(), 0);
     EXPECT_FALSE(element.isArtificial());
     EXPECT_EQ(element.headerElement, nullptr);
     EXPECT_EQ(element.lineNumber, 0);
     EXPECT_EQ(element.originalRect.top, 0.0);
     EXPECT_EQ(element.originalRect.right, 0.0);
-    const TextElement bare(QStringLiteral("ACME"));
+    const TextElement bare(m_context.dates, QStringLiteral("ACME"));
     EXPECT_EQ(bare.top, 0);
     EXPECT_EQ(bare.left, 0);
     EXPECT_EQ(bare.height, 0);
@@ -162,7 +162,8 @@ const ProbeCase kWholeNumberCases[] = {
 class WholeNumber : public RegionalStateWithParam<ProbeCase> {};
 
 TEST_P(WholeNumber, IsASmallNumberOrAnInteger) {
-    EXPECT_EQ(TextElement(text(GetParam().value)).isWholeNumber(), GetParam().expected);
+    EXPECT_EQ(TextElement(m_context.dates, text(GetParam().value)).isWholeNumber(),
+              GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, WholeNumber, testing::ValuesIn(kWholeNumberCases),
@@ -192,7 +193,7 @@ class MapAndTypeText : public RegionalStateWithParam<MapCase> {};
 
 TEST_P(MapAndTypeText, FollowTheType) {
     const MapCase& c = GetParam();
-    const TextElement element(text(c.value));
+    const TextElement element(m_context.dates, text(c.value));
     EXPECT_EQ(element.map(), c.map);
     EXPECT_EQ(element.elementTypeAsString(), QString::fromLatin1(c.typeText));
     EXPECT_EQ(element.isAmount(), c.isAmount);
@@ -239,7 +240,7 @@ class PrefixProbe : public RegionalStateWithParam<PrefixCase> {};
 
 TEST_P(PrefixProbe, SplitsAtTheSpaceAfterTheLongestPrefix) {
     const PrefixCase& c = GetParam();
-    const TextElement element(text(c.value));
+    const TextElement element(m_context.dates, text(c.value));
     QString prefix;
     QString rest;
     const bool found = c.probe == Probe::Date ? element.extractDate(prefix, rest)
@@ -261,19 +262,20 @@ INSTANTIATE_TEST_SUITE_P(Values, PrefixProbe, testing::ValuesIn(kPrefixCases),
 // Values
 
 TEST_F(RegionalState, DateValueCompletesTheYearFromTheElement) {
-    TextElement element(QStringLiteral("12/31"));
+    TextElement element(m_context.dates, QStringLiteral("12/31"));
     element.setYear(2018);
     EXPECT_EQ(DayNumber::toDate(element.dateValue()), QDate(2018, 12, 31));
     element.setYear(0);
-    DateHelper::setDefaultYear(2016);
+    DateHelper::setDefaultYear(m_context.dates, 2016);
     EXPECT_EQ(DayNumber::toDate(element.dateValue()), QDate(2016, 12, 31));
-    EXPECT_EQ(TextElement(QStringLiteral("AMAZON")).dateValue(), 0.0);
+    EXPECT_EQ(TextElement(m_context.dates, QStringLiteral("AMAZON")).dateValue(), 0.0);
 }
 
 TEST_F(RegionalState, AmountValueReadsLeniently) {
-    EXPECT_DOUBLE_EQ(TextElement(QStringLiteral("1,234.56")).amountValue(), 1234.56);
-    EXPECT_DOUBLE_EQ(TextElement(QStringLiteral("AMAZON")).amountValue(), 0.0);
-    const TextElement element(QStringLiteral("(12.50"));
+    EXPECT_DOUBLE_EQ(TextElement(m_context.dates, QStringLiteral("1,234.56")).amountValue(),
+                     1234.56);
+    EXPECT_DOUBLE_EQ(TextElement(m_context.dates, QStringLiteral("AMAZON")).amountValue(), 0.0);
+    const TextElement element(m_context.dates, QStringLiteral("(12.50"));
     EXPECT_EQ(element.outputValue(), QStringLiteral("(12.50"));
 }
 
@@ -311,7 +313,9 @@ class DerivedGeometry : public testing::TestWithParam<DerivedCase> {};
 
 TEST_P(DerivedGeometry, EdgesAreInclusiveAndMiddlesRoundDown) {
     const DerivedCase& c = GetParam();
-    const TextElement e(QStringLiteral("X"), c.box.top, c.box.left, c.box.height, c.box.width);
+    DateState dates;
+    const TextElement e(dates, QStringLiteral("X"), c.box.top, c.box.left, c.box.height,
+                        c.box.width);
     EXPECT_EQ(e.right(), c.right);
     EXPECT_EQ(e.bottom(), c.bottom);
     EXPECT_EQ(e.middle(), c.middle);
@@ -376,9 +380,10 @@ class Fits : public testing::TestWithParam<FitCase> {};
 
 TEST_P(Fits, ComparesBoxes) {
     const FitCase& c = GetParam();
-    const TextElement e(QStringLiteral("X"), c.element.top, c.element.left, c.element.height,
+    DateState dates;
+    const TextElement e(dates, QStringLiteral("X"), c.element.top, c.element.left, c.element.height,
                         c.element.width);
-    const TextElement other(QStringLiteral("Y"), c.other.top, c.other.left, c.other.height,
+    const TextElement other(dates, QStringLiteral("Y"), c.other.top, c.other.left, c.other.height,
                             c.other.width);
     const Line line = lineAround(c.other);
     bool result = false;
@@ -405,7 +410,8 @@ TEST_P(Fits, ComparesBoxes) {
 INSTANTIATE_TEST_SUITE_P(Boxes, Fits, testing::ValuesIn(kFitCases), caseName<FitCase>);
 
 TEST(FitsMemoColumn, IsFalseWithoutAMemoColumn) {
-    const TextElement e(QStringLiteral("X"), 0, 0, 10, 10);
+    DateState dates;
+    const TextElement e(dates, QStringLiteral("X"), 0, 0, 10, 10);
     EXPECT_FALSE(e.fitsMemoColumn(nullptr));
 }
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-using PdfTest::addText;
 using PdfTest::caseName;
 using PdfTest::RegionalState;
 using PdfTest::text;
@@ -95,7 +94,7 @@ protected:
     }
 
     Page page;
-    CompleteTable table;
+    CompleteTable table{m_context};
 };
 
 class FindLine : public RowTest {};
@@ -123,7 +122,7 @@ class FindLineContinuation : public RowTestWithParam<ContinuationCase> {};
 
 TEST_P(FindLineContinuation, EndsTheRowOrJoinsTheLineBelow) {
     const ContinuationCase& c = GetParam();
-    StatementRun::state().bankCode = c.bankCode;
+    m_context.run.bankCode = c.bankCode;
     addHeader(kDateDescriptionAmount);
     TextElement* first = add(u"12/15", 50, 50);
     add(u"AMAZON MKTP", 200, 110);
@@ -407,7 +406,7 @@ TEST_F(FindLine, DebitMarkOnTheAmountMarksTheTableAsDebits) {
 }
 
 TEST_F(FindLine, Bank5TakesTheDateGluedToTheDescriptionAfterTheNumber) {
-    StatementRun::state().bankCode = 5;
+    m_context.run.bankCode = 5;
     TextElement* first = add(u"1021", 50, 40);
     TextElement* description = add(u"12/15 AMAZON", 100, 120);
     add(u"45.10", 510, 50);
@@ -426,7 +425,7 @@ TEST_F(FindLine, Bank5TakesTheDateGluedToTheDescriptionAfterTheNumber) {
 }
 
 TEST_F(FindLine, Bank5MovesTheDescriptionUnderTheThirdCaption) {
-    StatementRun::state().bankCode = 5;
+    m_context.run.bankCode = 5;
     addHeader({{u"Check", 10, 30}, {u"Date", 50, 40}, {u"Description", 200, 150}});
     TextElement* first = add(u"1021", 10, 30);
     TextElement* description = add(u"12/15 AMAZON", 50, 120);
@@ -854,8 +853,8 @@ class ArtificialHeader : public RowTestWithParam<ArtificialCase> {};
 
 TEST_P(ArtificialHeader, NamesTheColumnsOfADataRow) {
     const ArtificialCase& c = GetParam();
-    StatementRun::state().bankCode = c.bankCode;
-    StatementRun::state().statementType = c.statementType;
+    m_context.run.bankCode = c.bankCode;
+    m_context.run.statementType = c.statementType;
     table.headerText = c.headerText;
     Line line;
     for (const Piece& piece : c.row)

@@ -40,21 +40,21 @@ double day(int year, int month, int dayOfMonth) {
     return DayNumber::fromDate(QDate(year, month, dayOfMonth));
 }
 
-ParsedAccount* checkingAccount() {
-    ParsedAccount* account = ParsedAccount::create(QStringLiteral("statement.qif"));
+ParsedAccount* checkingAccount(AccountRegistry& accounts) {
+    ParsedAccount* account = ParsedAccount::create(accounts, QStringLiteral("statement.qif"));
     account->setAccountName(QStringLiteral("Checking"));
     return account;
 }
 
-ParsedTransaction* withAmount(double amount) {
-    ParsedTransaction* t = ParsedTransaction::create(checkingAccount());
+ParsedTransaction* withAmount(AccountRegistry& accounts, double amount) {
+    ParsedTransaction* t = ParsedTransaction::create(checkingAccount(accounts));
     t->setDate(day(2024, 3, 5));
     t->setAmount(amount);
     return t;
 }
 
-ParsedTransaction* plainWithdrawal() {
-    ParsedTransaction* t = ParsedTransaction::create(checkingAccount());
+ParsedTransaction* plainWithdrawal(AccountRegistry& accounts) {
+    ParsedTransaction* t = ParsedTransaction::create(checkingAccount(accounts));
     t->setRow(7);
     t->setDate(day(2024, 3, 5) + 0.75);
     t->setTransType(QStringLiteral("DEBIT"));
@@ -73,9 +73,9 @@ ParsedTransaction* plainWithdrawal() {
 }
 
 // A parent with one part per category; part k has the amount -k unless given.
-ParsedTransaction* splitParent(const std::vector<QString>& categories,
+ParsedTransaction* splitParent(AccountRegistry& accounts, const std::vector<QString>& categories,
                                const std::vector<double>& amounts = {}) {
-    ParsedAccount* account = checkingAccount();
+    ParsedAccount* account = checkingAccount(accounts);
     ParsedTransaction* parent = ParsedTransaction::create(account);
     parent->setRow(3);
     parent->setDate(day(2024, 3, 5));
@@ -94,19 +94,19 @@ ParsedTransaction* splitParent(const std::vector<QString>& categories,
     return parent;
 }
 
-ParsedTransaction* threePartSplit() {
-    ParsedTransaction* parent =
-        splitParent({QStringLiteral("Food"), QStringLiteral("Fuel"), QStringLiteral("Misc")},
-                    {-30, -15.5, -4.5});
+ParsedTransaction* threePartSplit(AccountRegistry& accounts) {
+    ParsedTransaction* parent = splitParent(
+        accounts, {QStringLiteral("Food"), QStringLiteral("Fuel"), QStringLiteral("Misc")},
+        {-30, -15.5, -4.5});
     parent->split().last()->setRawTag(QStringLiteral("Trip"));
     return parent;
 }
 
-ParsedTransaction* ninePartSplit() {
+ParsedTransaction* ninePartSplit(AccountRegistry& accounts) {
     std::vector<QString> categories;
     for (int k = 1; k <= 9; ++k)
         categories.push_back(QStringLiteral("C%1").arg(k));
-    return splitParent(categories);
+    return splitParent(accounts, categories);
 }
 
 struct ExpectedCell {
@@ -116,7 +116,7 @@ struct ExpectedCell {
 
 struct RowCase {
     const char* name;
-    ParsedTransaction* (*build)();
+    ParsedTransaction* (*build)(AccountRegistry& accounts);
     char16_t decimalSeparator;
     std::vector<ExpectedCell> expected;
 };
@@ -146,7 +146,7 @@ class PreviewRow : public PresentationTestWithParam<RowCase> {};
 TEST_P(PreviewRow, ShowsTheTransactionInEveryColumn) {
     const RowCase& c = GetParam();
     useDecimalSeparator(c.decimalSeparator);
-    const ParsedTransaction* t = c.build();
+    const ParsedTransaction* t = c.build(m_accounts);
     const QStringList texts = ParsedTransactionView::row(*t, false);
     ASSERT_EQ(texts.size(), ParsedTransactionView::kColumnCount);
     for (const ExpectedCell& cell : c.expected) {
@@ -173,38 +173,42 @@ const RowCase kRowCases[] = {
                                {kClass, u"Household"}} +
          noSplitsFrom(1)},
     {"deposit_grouped",
-     [] { return withAmount(1234.5); },
+     [](AccountRegistry& accounts) { return withAmount(accounts, 1234.5); },
      u'.',
      {{kAmount, u"1,234.50"}, {kDeposit, u"1,234.50"}, {kWithdrawal, u""}}},
     {"deposit_decimal_comma",
-     [] { return withAmount(1234.5); },
+     [](AccountRegistry& accounts) { return withAmount(accounts, 1234.5); },
      u',',
      {{kAmount, u"1.234,50"}, {kDeposit, u"1.234,50"}, {kWithdrawal, u""}}},
     {"withdrawal",
-     [] { return withAmount(-20); },
+     [](AccountRegistry& accounts) { return withAmount(accounts, -20); },
      u'.',
      {{kAmount, u"-20.00"}, {kDeposit, u""}, {kWithdrawal, u"20.00"}}},
     {"withdrawal_decimal_comma",
-     [] { return withAmount(-1000000); },
+     [](AccountRegistry& accounts) { return withAmount(accounts, -1000000); },
      u',',
      {{kAmount, u"-1.000.000,00"}, {kDeposit, u""}, {kWithdrawal, u"1.000.000,00"}}},
     {"in_and_out_both_shown",
-     [] {
-         ParsedTransaction* t = withAmount(5);
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* t = withAmount(accounts, 5);
          t->setAmountOut(3);
          return t;
      },
      u'.',
      {{kAmount, u"2.00"}, {kDeposit, u"5.00"}, {kWithdrawal, u"3.00"}}},
     {"deposit_below_a_cent_is_not_empty",
-     [] { return withAmount(0.004); },
+     [](AccountRegistry& accounts) { return withAmount(accounts, 0.004); },
      u'.',
      {{kAmount, u"0.00"}, {kDeposit, u"0.00"}, {kWithdrawal, u""}}},
     {"withdrawal_below_a_cent_has_no_sign",
-     [] { return withAmount(-0.004); },
+     [](AccountRegistry& accounts) { return withAmount(accounts, -0.004); },
      u'.',
      {{kAmount, u"0.00"}, {kDeposit, u""}, {kWithdrawal, u"0.00"}}},
-    {"empty_transaction", [] { return ParsedTransaction::create(ParsedAccount::create()); }, u'.',
+    {"empty_transaction",
+     [](AccountRegistry& accounts) {
+         return ParsedTransaction::create(ParsedAccount::create(accounts));
+     },
+     u'.',
      std::vector<ExpectedCell>{{kRowNumber, u"0"},
                                {kDate, u"12/30/1899"},
                                {kTransType, u""},
@@ -220,8 +224,8 @@ const RowCase kRowCases[] = {
                                {kClass, u""}} +
          noSplitsFrom(1)},
     {"payee_without_mapping_shows_payee",
-     [] {
-         ParsedTransaction* t = withAmount(-1);
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* t = withAmount(accounts, -1);
          t->setRawName(QStringLiteral("RAW NAME"));
          t->setPayee(QStringLiteral("Corner Shop"));
          t->setRawCategory(QStringLiteral("Food"));
@@ -230,8 +234,8 @@ const RowCase kRowCases[] = {
      u'.',
      {{kName, u"Corner Shop"}, {kCategory, u""}}},
     {"mapping_replaces_payee_and_category",
-     [] {
-         ParsedTransaction* t = withAmount(-1);
+     [](AccountRegistry& accounts) {
+         ParsedTransaction* t = withAmount(accounts, -1);
          t->setPayee(QStringLiteral("Corner Shop"));
          t->setMappedPayee(QStringLiteral("Groceries Inc"));
          t->setMappedCategory(QStringLiteral("Food:Groceries"));
@@ -261,11 +265,14 @@ const RowCase kRowCases[] = {
       {split(8), u"-8.00"},
       {splitCategory(8), u"C8 /"}}},
     {"split_amounts_decimal_comma",
-     [] { return splitParent({QStringLiteral("Rent")}, {-1234.5}); },
+     [](AccountRegistry& accounts) {
+         return splitParent(accounts, {QStringLiteral("Rent")}, {-1234.5});
+     },
      u',',
      {{split(1), u"-1.234,50"}, {split(2), u"0,00"}}},
     // A part on its own has no parts, and its amount in and out are not its split amount.
-    {"split_part_own_row", [] { return threePartSplit()->split().first(); }, u'.',
+    {"split_part_own_row",
+     [](AccountRegistry& accounts) { return threePartSplit(accounts)->split().first(); }, u'.',
      std::vector<ExpectedCell>{{kAmount, u"0.00"},
                                {kDeposit, u""},
                                {kWithdrawal, u""},
@@ -293,7 +300,7 @@ class PreviewDate : public PresentationTestWithParam<DateCase> {};
 
 TEST_P(PreviewDate, NextRowUsesTheChosenLayout) {
     const DateCase& c = GetParam();
-    const ParsedTransaction* t = withAmount(1);
+    const ParsedTransaction* t = withAmount(m_accounts, 1);
     ASSERT_EQ(ParsedTransactionView::row(*t, false)[kDate], QStringLiteral("03/05/2024"));
 
     ParsedTransactionView::setViewDateFormat(
@@ -333,7 +340,7 @@ TEST_F(TransactionView, StartsWithTheDefaultSetsAndTheViewSetCurrent) {
 
 TEST_F(TransactionView, OutputRowUsesTheOutputSet) {
     useDecimalSeparator(u',');
-    const ParsedTransaction* t = withAmount(-1234.5);
+    const ParsedTransaction* t = withAmount(m_accounts, -1234.5);
     const QStringList output = ParsedTransactionView::row(*t, true);
     EXPECT_EQ(output[kAmount], QStringLiteral("-1234,50"));
     EXPECT_EQ(output[kWithdrawal], QStringLiteral("1234,50"));
@@ -342,7 +349,7 @@ TEST_F(TransactionView, OutputRowUsesTheOutputSet) {
 }
 
 TEST_F(TransactionView, SettersReachTheCurrentFormatsOnlyThroughSetFormats) {
-    const ParsedTransaction* t = withAmount(-20);
+    const ParsedTransaction* t = withAmount(m_accounts, -20);
     ParsedTransactionView::row(*t, false);
 
     ParsedTransactionView::setViewAmountFormat(QStringLiteral("0.0"));
@@ -356,7 +363,7 @@ TEST_F(TransactionView, SettersReachTheCurrentFormatsOnlyThroughSetFormats) {
 }
 
 TEST_F(TransactionView, ColumnValueUsesTheSetTheLastRowChose) {
-    const ParsedTransaction* t = withAmount(1234.5);
+    const ParsedTransaction* t = withAmount(m_accounts, 1234.5);
     ParsedTransactionView::row(*t, true);
     EXPECT_EQ(ParsedTransactionView::columnValue(*t, kAmount), QStringLiteral("1234.50"));
     ParsedTransactionView::row(*t, false);
@@ -380,7 +387,7 @@ TEST_F(TransactionView, SetFormatsCopiesAllFourFormatsOfTheChosenSet) {
 }
 
 TEST_F(TransactionView, RowFillsAnExistingListAndReturnsIt) {
-    const ParsedTransaction* t = plainWithdrawal();
+    const ParsedTransaction* t = plainWithdrawal(m_accounts);
     QStringList existing(40, QStringLiteral("stale"));
     QStringList& returned = ParsedTransactionView::row(*t, false, existing);
     EXPECT_EQ(&returned, &existing);
@@ -390,7 +397,7 @@ TEST_F(TransactionView, RowFillsAnExistingListAndReturnsIt) {
 }
 
 TEST_F(TransactionView, ColumnsOutsideTheListGiveNothing) {
-    const ParsedTransaction* t = plainWithdrawal();
+    const ParsedTransaction* t = plainWithdrawal(m_accounts);
     for (const int n : {-1, 29, 30, 1000})
         EXPECT_EQ(ParsedTransactionView::columnValue(*t, n), QString()) << "column " << n;
 }

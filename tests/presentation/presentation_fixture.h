@@ -9,20 +9,21 @@
 
 #include <string>
 
-// No accounts or transactions, the view's and the hints' start-up state, US regional settings.
+// The view's and the hints' start-up state, US regional settings.
 inline void resetPresentation() {
-    AccountRegistry::destroyAll();
     ParsedTransactionView::resetForTesting();
     HintHelper::resetTexts();
     Regional::setCurrent(Regional::usEnglish());
 }
 
-// Every test starts and ends with a reset state; the accounts destroyed at the end take their
-// transactions with them.
+// Every test starts and ends with a reset state. The accounts a test makes live in a registry
+// of its own; when it goes, the accounts take their transactions with them.
 template <class Base> class PresentationTestOf : public Base {
 protected:
     void SetUp() override { resetPresentation(); }
     void TearDown() override { resetPresentation(); }
+
+    AccountRegistry m_accounts;
 };
 
 using PresentationTest = PresentationTestOf<::testing::Test>;

@@ -27,20 +27,6 @@ namespace {
 
 // --- helpers -------------------------------------------------------------------------------
 
-// Every test runs with US regional settings in a conversion context of its own: no accounts or
-// securities at the start, and what the reader made goes with the context.
-class OFXReader : public ::testing::Test {
-protected:
-    OFXReader() { Regional::setCurrent(Regional::usEnglish()); }
-    ~OFXReader() override { Regional::setCurrent(Regional::usEnglish()); }
-
-    ConversionContext m_context;
-    ConversionContext::Use m_use{m_context};
-};
-
-template <typename Param>
-class OFXReaderWithParam : public OFXReader, public ::testing::WithParamInterface<Param> {};
-
 template <typename Row> std::string rowName(const ::testing::TestParamInfo<Row>& info) {
     std::string name = info.param.name;
     for (char& c : name) {
@@ -65,25 +51,40 @@ struct Reading {
     std::vector<std::pair<int, int>> loadCalls;
 };
 
-Reading readLines(const QStringList& lines, const QString& fileName = QStringLiteral("test.ofx")) {
-    Reading reading;
-    reading.result = OFXParser::parseStrings(
-        lines, fileName,
-        [&](int mode, int progress) {
-            reading.loadCalls.emplace_back(mode, progress);
-            return true;
-        },
-        [&](ParsedTransaction* t) { reading.handedOver.push_back(t); });
-    return reading;
-}
+// Every test runs with US regional settings in a conversion context of its own: no accounts or
+// securities at the start, and what the reader made goes with the context.
+class OFXReader : public ::testing::Test {
+protected:
+    OFXReader() { Regional::setCurrent(Regional::usEnglish()); }
+    ~OFXReader() override { Regional::setCurrent(Regional::usEnglish()); }
 
-Reading read(const char* text) {
-    return readLines(linesOf(text));
-}
+    Reading readLines(const QStringList& lines,
+                      const QString& fileName = QStringLiteral("test.ofx")) {
+        return readLines(m_context, lines, fileName);
+    }
 
-const QList<ParsedAccount*>& accounts() {
-    return AccountRegistry::accounts();
-}
+    static Reading readLines(ConversionContext& context, const QStringList& lines,
+                             const QString& fileName = QStringLiteral("test.ofx")) {
+        Reading reading;
+        reading.result = OFXParser::parseStrings(
+            context, lines, fileName,
+            [&](int mode, int progress) {
+                reading.loadCalls.emplace_back(mode, progress);
+                return true;
+            },
+            [&](ParsedTransaction* t) { reading.handedOver.push_back(t); });
+        return reading;
+    }
+
+    Reading read(const char* text) { return readLines(linesOf(text)); }
+
+    const QList<ParsedAccount*>& accounts() const { return m_context.accounts.accounts(); }
+
+    ConversionContext m_context;
+};
+
+template <typename Param>
+class OFXReaderWithParam : public OFXReader, public ::testing::WithParamInterface<Param> {};
 
 QString dateText(double dayNumber) {
     if (dayNumber == 0.0)
@@ -96,9 +97,9 @@ QString dayText(double dayNumber) {
 }
 
 // Everything the reader can set on the accounts and transactions, as one text for comparisons.
-QString describeModel() {
+QString describeModel(const QList<ParsedAccount*>& accounts) {
     QString out;
-    for (const ParsedAccount* a : accounts()) {
+    for (const ParsedAccount* a : accounts) {
         out += QStringLiteral("account file=%1 id=%2 sub=%3 bank=%4 branch=%5 intu=%6 org=%7 "
                               "fid=%8 name=%9 raw=%10 type=%11 cur=%12 rawbal=%13 bal=%14\n")
                    .arg(a->fileName(), a->accountID(), a->subAccountID(), a->bankID(),
@@ -369,12 +370,11 @@ class SgmlAndXml : public OFXReaderWithParam<SampleRow> {};
 TEST_P(SgmlAndXml, GiveTheSameAccountsAndTransactions) {
     const SampleRow& row = GetParam();
     const Reading sgml = read(row.sgml);
-    const QString fromSgml = describeModel();
+    const QString fromSgml = describeModel(accounts());
     // The same statement as XML, read afresh.
     ConversionContext second;
-    const ConversionContext::Use use(second);
-    const Reading xml = readLines(linesOf(asOneLineXml(row.sgml)));
-    const QString fromXml = describeModel();
+    const Reading xml = readLines(second, linesOf(asOneLineXml(row.sgml)));
+    const QString fromXml = describeModel(second.accounts.accounts());
 
     EXPECT_EQ(sgml.result, row.transactions);
     EXPECT_EQ(xml.result, row.transactions);
@@ -673,7 +673,7 @@ class LeavesNoAccount : public OFXReaderWithParam<NoAccountRow> {};
 TEST_P(LeavesNoAccount, InTheRegistry) {
     const Reading reading = read(GetParam().text);
     EXPECT_EQ(reading.result, 0);
-    EXPECT_EQ(AccountRegistry::count(), 0);
+    EXPECT_EQ(m_context.accounts.count(), 0);
     EXPECT_TRUE(reading.handedOver.empty());
 }
 
@@ -936,10 +936,10 @@ class SecurityList : public OFXReaderWithParam<SecurityListRow> {};
 TEST_P(SecurityList, RegistersByIdentifier) {
     const SecurityListRow& row = GetParam();
     readLines(linesOf(QStringLiteral("<OFX>\n%1\n</OFX>").arg(QString::fromUtf8(row.seclist))));
-    EXPECT_EQ(SecurityRegistry::count(), row.count);
+    EXPECT_EQ(m_context.securities.count(), row.count);
     if (row.key == nullptr)
         return;
-    const Security* security = SecurityRegistry::find(QString::fromUtf8(row.key));
+    const Security* security = m_context.securities.find(QString::fromUtf8(row.key));
     ASSERT_NE(security, nullptr);
     EXPECT_EQ(security->name, QString::fromUtf8(row.securityName));
     EXPECT_EQ(security->ticker, QString::fromUtf8(row.ticker));
@@ -1137,7 +1137,7 @@ TEST_F(OFXReader, LoadCallbackAnsweringFalseStopsReadingButHandsOverWhatWasRead)
     std::vector<ParsedTransaction*> handedOver;
     bool finished = false;
     const int result = OFXParser::parseStrings(
-        linesOf(kTwoStatements), QStringLiteral("f.ofx"),
+        m_context, linesOf(kTwoStatements), QStringLiteral("f.ofx"),
         [&](int mode, int progress) {
             finished = finished || mode == kLoadFinished;
             return !(mode == kLoadProgress && progress >= 3);
@@ -1155,7 +1155,7 @@ TEST_F(OFXReader, LoadCallbackAnsweringFalseStopsTheHandOverOfOneAccount) {
     std::vector<double> handedOver;
     bool handingOver = false;
     OFXParser::parseStrings(
-        linesOf(kTwoStatements), QStringLiteral("f.ofx"),
+        m_context, linesOf(kTwoStatements), QStringLiteral("f.ofx"),
         [&](int mode, int progress) {
             return !(handingOver && mode == kLoadProgress && progress == 0);
         },
@@ -1168,14 +1168,14 @@ TEST_F(OFXReader, LoadCallbackAnsweringFalseStopsTheHandOverOfOneAccount) {
 }
 
 TEST_F(OFXReader, EmptyCallbacksAreAllowed) {
-    EXPECT_EQ(OFXParser::parseStrings(linesOf(kTwoStatements), QString(), {}, {}), 4);
+    EXPECT_EQ(OFXParser::parseStrings(m_context, linesOf(kTwoStatements), QString(), {}, {}), 4);
     EXPECT_EQ(accounts().size(), 2);
 }
 
 TEST_F(OFXReader, ThrowingViewCallbackPropagatesAfterFinishing) {
     std::vector<std::pair<int, int>> loadCalls;
     EXPECT_THROW(OFXParser::parseStrings(
-                     linesOf(kTwoStatements), QStringLiteral("f.ofx"),
+                     m_context, linesOf(kTwoStatements), QStringLiteral("f.ofx"),
                      [&](int mode, int progress) {
                          loadCalls.emplace_back(mode, progress);
                          return true;
@@ -1197,7 +1197,7 @@ TEST_F(OFXReader, ExceptionWhileReadingFinishesTheCurrentAccount) {
 <LEDGERBAL><BALAMT>100</LEDGERBAL>
 <STMTTRN><DTPOSTED>20240103<TRNAMT>40</STMTTRN>
 </STMTRS></OFX>)";
-    EXPECT_THROW(OFXParser::parseStrings(linesOf(text), QString(),
+    EXPECT_THROW(OFXParser::parseStrings(m_context, linesOf(text), QString(),
                                          [&](int mode, int progress) {
                                              finished += mode == kLoadFinished ? 1 : 0;
                                              if (mode == kLoadProgress && progress == 3)
@@ -1219,6 +1219,7 @@ TEST_F(OFXReader, ExceptionWhileReadingFinishesTheCurrentAccount) {
 TEST_F(OFXReader, ExceptionBeforeAnyTransactionRemovesTheEmptyAccount) {
     int calls = 0;
     EXPECT_THROW(OFXParser::parseStrings(
+                     m_context,
                      linesOf("<OFX>\n<STMTRS>\n<ACCTID>A\n<STMTTRN>\n<TRNAMT>1\n</STMTTRN>"),
                      QString(),
                      [&](int mode, int) {
@@ -1228,7 +1229,7 @@ TEST_F(OFXReader, ExceptionBeforeAnyTransactionRemovesTheEmptyAccount) {
                      },
                      {}),
                  std::runtime_error);
-    EXPECT_EQ(AccountRegistry::count(), 0);
+    EXPECT_EQ(m_context.accounts.count(), 0);
 }
 
 // --- real files ----------------------------------------------------------------------------
@@ -1263,11 +1264,10 @@ TEST(OFXCorpus, EveryFileIsReadWithoutHarm) {
         SCOPED_TRACE(name.toStdString());
         // Each file is read as a conversion of its own.
         ConversionContext context;
-        const ConversionContext::Use use(context);
         int handedOver = 0;
         bool finished = false;
         const int result = OFXParser::parseStrings(
-            corpusLines(name), name,
+            context, corpusLines(name), name,
             [&](int mode, int) {
                 finished = finished || mode == kLoadFinished;
                 return true;
@@ -1279,7 +1279,7 @@ TEST(OFXCorpus, EveryFileIsReadWithoutHarm) {
         EXPECT_TRUE(finished);
         EXPECT_EQ(result, handedOver);
         qsizetype held = 0;
-        for (const ParsedAccount* account : accounts()) {
+        for (const ParsedAccount* account : context.accounts.accounts()) {
             EXPECT_TRUE(account->hasTransactions());
             held += account->transactions().size();
         }
@@ -1486,7 +1486,7 @@ TEST_F(OFXReader, CorpusFidelitySecurities) {
         GTEST_SKIP() << "no corpus at " << corpusFolder().toStdString();
     readLines(corpusLines(QStringLiteral("ofxparse_fidelity.ofx")),
               QStringLiteral("ofxparse_fidelity.ofx"));
-    EXPECT_EQ(SecurityRegistry::count(), 7);
+    EXPECT_EQ(m_context.securities.count(), 7);
 }
 
 } // namespace

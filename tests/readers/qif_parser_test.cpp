@@ -65,51 +65,8 @@ struct ViewFailure : std::runtime_error {
     ViewFailure() : std::runtime_error("view failed") {}
 };
 
-ReadResult readQIF(const QStringList& lines, const ReadOptions& options = {}) {
-    ReadResult result;
-    int progressCalls = 0;
-    const LoadCallback load = [&](int mode, int progress) {
-        result.loadCalls.append({mode, progress});
-        if (mode != kLoadProgress)
-            return true;
-        ++progressCalls;
-        if (options.onProgress)
-            options.onProgress(progressCalls - 1);
-        return progressCalls != options.stopAtLine;
-    };
-    const ImportItemCallback view = [&](ParsedTransaction* transaction) {
-        result.viewed.append(transaction);
-        if (result.viewed.size() == options.throwAtTransaction)
-            throw ViewFailure();
-    };
-    ImportCategoryItemCallback category;
-    if (options.categoryCallback) {
-        category = [&](const ParsedCategory& entry) {
-            result.categories.append(entry);
-            result.categoryArrivals.append(progressCalls);
-        };
-    }
-    ImportMemorizedItemCallback memorized;
-    if (options.memorizedCallback)
-        memorized = [&](ParsedTransaction* transaction) { result.memorized.append(transaction); };
-    result.count = QIFParser::parseStrings(lines, options.fileName, load, view, category, memorized,
-                                           {}, options.dateFormat, options.currency);
-    return result;
-}
-
-ReadResult readQIF(const char* text, const ReadOptions& options = {}) {
-    return readQIF(linesOf(text), options);
-}
-
 QDate dayOf(const ParsedTransaction* transaction) {
     return DayNumber::toDate(transaction->date());
-}
-
-QStringList accountNames() {
-    QStringList names;
-    for (const ParsedAccount* account : AccountRegistry::accounts())
-        names.append(account->accountName());
-    return names;
 }
 
 QList<double> amountsOf(const QList<ParsedTransaction*>& transactions) {
@@ -152,8 +109,60 @@ protected:
         DateHelper::setTodayYearForTesting(0);
     }
 
+    ReadResult readQIF(const QStringList& lines, const ReadOptions& options = {}) {
+        return readQIF(m_context, lines, options);
+    }
+
+    ReadResult readQIF(ConversionContext& context, const QStringList& lines,
+                       const ReadOptions& options) {
+        ReadResult result;
+        int progressCalls = 0;
+        const LoadCallback load = [&](int mode, int progress) {
+            result.loadCalls.append({mode, progress});
+            if (mode != kLoadProgress)
+                return true;
+            ++progressCalls;
+            if (options.onProgress)
+                options.onProgress(progressCalls - 1);
+            return progressCalls != options.stopAtLine;
+        };
+        const ImportItemCallback view = [&](ParsedTransaction* transaction) {
+            result.viewed.append(transaction);
+            if (result.viewed.size() == options.throwAtTransaction)
+                throw ViewFailure();
+        };
+        ImportCategoryItemCallback category;
+        if (options.categoryCallback) {
+            category = [&](const ParsedCategory& entry) {
+                result.categories.append(entry);
+                result.categoryArrivals.append(progressCalls);
+            };
+        }
+        ImportMemorizedItemCallback memorized;
+        if (options.memorizedCallback)
+            memorized = [&](ParsedTransaction* transaction) {
+                result.memorized.append(transaction);
+            };
+        result.count =
+            QIFParser::parseStrings(context, lines, options.fileName, load, view, category,
+                                    memorized, {}, options.dateFormat, options.currency);
+        return result;
+    }
+
+    ReadResult readQIF(const char* text, const ReadOptions& options = {}) {
+        return readQIF(linesOf(text), options);
+    }
+
+    QStringList accountNames() const { return accountNames(m_context); }
+
+    static QStringList accountNames(const ConversionContext& context) {
+        QStringList names;
+        for (const ParsedAccount* account : context.accounts.accounts())
+            names.append(account->accountName());
+        return names;
+    }
+
     ConversionContext m_context;
-    ConversionContext::Use m_use{m_context};
 };
 
 template <typename Row>
@@ -233,8 +242,8 @@ TEST_P(TypeHeader, NamesTheAccountAfterItsType) {
     const TypeHeaderRow& row = GetParam();
     const ReadResult result =
         readQIF(QStringList{QString::fromUtf8(row.header), "D1/2/2020", "T5", "^"});
-    ASSERT_EQ(AccountRegistry::count(), 1);
-    const ParsedAccount* account = AccountRegistry::accounts().front();
+    ASSERT_EQ(m_context.accounts.count(), 1);
+    const ParsedAccount* account = m_context.accounts.accounts().front();
     EXPECT_EQ(account->accountRawType(), QString::fromUtf8(row.rawType));
     EXPECT_EQ(account->accountType(), row.type);
     EXPECT_EQ(account->accountName(), QString::fromUtf8(row.rawType));
@@ -260,8 +269,8 @@ TEST_F(QIFParserTest, RecordsWithoutHeaderFormOneAccountOfTheFile) {
     options.currency = QStringLiteral("EUR");
     const ReadResult result = readQIF("D1/2/2020\nT5\n^\nD1/3/2020\nT6\n^", options);
     EXPECT_EQ(result.count, 2);
-    ASSERT_EQ(AccountRegistry::count(), 1);
-    const ParsedAccount* account = AccountRegistry::accounts().front();
+    ASSERT_EQ(m_context.accounts.count(), 1);
+    const ParsedAccount* account = m_context.accounts.accounts().front();
     EXPECT_EQ(account->accountType(), 0);
     EXPECT_EQ(account->accountName(), QString());
     EXPECT_EQ(account->fileName(), QStringLiteral("export.qif"));
@@ -272,8 +281,8 @@ TEST_F(QIFParserTest, RecordsWithoutHeaderFormOneAccountOfTheFile) {
 TEST_F(QIFParserTest, AccountBlockKeepsItsNameAndTypeUnderALaterTypeHeader) {
     const ReadResult result = readQIF("!Account\nNEveryday Visa\nTBank\nB105.20\n^\n"
                                       "!Type:CCard\nD1/2/2020\nT-5\n^");
-    ASSERT_EQ(AccountRegistry::count(), 1);
-    const ParsedAccount* account = AccountRegistry::accounts().front();
+    ASSERT_EQ(m_context.accounts.count(), 1);
+    const ParsedAccount* account = m_context.accounts.accounts().front();
     EXPECT_EQ(account->accountName(), QStringLiteral("Everyday Visa"));
     EXPECT_EQ(account->accountRawType(), QStringLiteral("Bank"));
     EXPECT_EQ(account->accountType(), 1);
@@ -282,8 +291,8 @@ TEST_F(QIFParserTest, AccountBlockKeepsItsNameAndTypeUnderALaterTypeHeader) {
 
 TEST_F(QIFParserTest, AccountBlockWithoutKnownTypeIsNamedByTheTypeHeader) {
     readQIF("!Account\nNBrokerage\nTPort\n^\n!Type:Bank\nD1/2/2020\nT5\n^");
-    ASSERT_EQ(AccountRegistry::count(), 1);
-    const ParsedAccount* account = AccountRegistry::accounts().front();
+    ASSERT_EQ(m_context.accounts.count(), 1);
+    const ParsedAccount* account = m_context.accounts.accounts().front();
     EXPECT_EQ(account->accountName(), QStringLiteral("Bank"));
     EXPECT_EQ(account->accountRawType(), QStringLiteral("Bank"));
     EXPECT_EQ(account->accountType(), 1);
@@ -292,9 +301,9 @@ TEST_F(QIFParserTest, AccountBlockWithoutKnownTypeIsNamedByTheTypeHeader) {
 TEST_F(QIFParserTest, SecondTypeHeaderContinuesTheAccount) {
     const ReadResult result =
         readQIF("!Type:Bank\nD1/2/2020\nT5\n^\n!Type:CCard\nD1/3/2020\nT6\n^");
-    ASSERT_EQ(AccountRegistry::count(), 1);
-    EXPECT_EQ(AccountRegistry::accounts().front()->accountType(), 1);
-    EXPECT_EQ(AccountRegistry::accounts().front()->transactions(), result.viewed);
+    ASSERT_EQ(m_context.accounts.count(), 1);
+    EXPECT_EQ(m_context.accounts.accounts().front()->accountType(), 1);
+    EXPECT_EQ(m_context.accounts.accounts().front()->transactions(), result.viewed);
     EXPECT_EQ(result.viewed.size(), 2);
 }
 
@@ -323,15 +332,15 @@ TEST_F(QIFParserTest, AutoSwitchListCreatesOnlyItsFirstAccountUntilTheNextAccoun
 TEST_F(QIFParserTest, AccountLeftWithoutTransactionsIsDestroyed) {
     const ReadResult result = readQIF("!Type:Bank\n%unknown\n^\n!Type:Class\nNTeam\n^");
     EXPECT_EQ(result.count, 0);
-    EXPECT_EQ(AccountRegistry::count(), 0);
+    EXPECT_EQ(m_context.accounts.count(), 0);
 }
 
 TEST_F(QIFParserTest, LinesWithoutFieldCarryNoRecordIntoTheNextAccount) {
     const ReadResult result =
         readQIF("\n!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\n!Clear:AutoSwitch\n"
                 "!Account\nNChecking\nTBank\n^\n!Type:Bank\nD1/2/2020\nT5\n^");
-    ASSERT_EQ(AccountRegistry::count(), 1);
-    const ParsedAccount* account = AccountRegistry::accounts().front();
+    ASSERT_EQ(m_context.accounts.count(), 1);
+    const ParsedAccount* account = m_context.accounts.accounts().front();
     EXPECT_EQ(account->accountName(), QStringLiteral("Checking"));
     ASSERT_EQ(result.viewed.size(), 1);
     EXPECT_EQ(result.viewed.front()->account(), account);
@@ -410,8 +419,7 @@ TEST_P(EquivalentFiles, ReadAlike) {
     {
         // The second text is read afresh.
         ConversionContext second;
-        const ConversionContext::Use use(second);
-        const ReadResult result = readQIF(row.text);
+        const ReadResult result = readQIF(second, linesOf(row.text), {});
         EXPECT_EQ(summaries(result.viewed), expected);
     }
     EXPECT_FALSE(expected.isEmpty());
@@ -800,7 +808,7 @@ TEST_F(QIFParserTest, CategoryListsRunOnOverTypeHeadersAndEndWithTheFile) {
     EXPECT_EQ(result.categories[1].name(), QStringLiteral("Rent"));
     EXPECT_EQ(result.categories[2].name(), QStringLiteral("Tax"));
     EXPECT_EQ(result.categories[2].row(), 3);
-    EXPECT_EQ(AccountRegistry::count(), 0);
+    EXPECT_EQ(m_context.accounts.count(), 0);
 }
 
 TEST_F(QIFParserTest, CategoriesWithoutCallbackAreDropped) {
@@ -815,12 +823,12 @@ TEST_F(QIFParserTest, SecuritiesNeedANameAndASymbol) {
     const ReadResult result =
         readQIF("!Type:Security\nNAcme Corp\nSACME\nTStock\n^\nNNo Symbol Inc\nTBond\n^\n"
                 "SXYZ\n^\n!Type:Invst\nD1/2/2020\nNBuy\nYacme corp \n^");
-    ASSERT_EQ(SecurityRegistry::count(), 1);
-    const Security* acme = SecurityRegistry::find(QStringLiteral("ACME CORP"));
+    ASSERT_EQ(m_context.securities.count(), 1);
+    const Security* acme = m_context.securities.find(QStringLiteral("ACME CORP"));
     ASSERT_NE(acme, nullptr);
     EXPECT_EQ(acme->ticker, QStringLiteral("ACME"));
     EXPECT_EQ(acme->typeID, QStringLiteral("Stock"));
-    EXPECT_EQ(SecurityRegistry::find(QStringLiteral("NO SYMBOL INC")), nullptr);
+    EXPECT_EQ(m_context.securities.find(QStringLiteral("NO SYMBOL INC")), nullptr);
     ASSERT_EQ(result.viewed.size(), 1);
     EXPECT_EQ(result.viewed.front()->ticker(), QStringLiteral("ACME"));
     EXPECT_EQ(result.viewed.front()->securityID(), QStringLiteral("1"));
@@ -836,8 +844,8 @@ TEST_F(QIFParserTest, IgnoredListsCreateNothing) {
                 "!Option:AutoSwitch\nT5\n^\n!Clear:AutoSwitch\nT6\n^");
     EXPECT_EQ(result.count, 0);
     EXPECT_TRUE(result.categories.isEmpty());
-    EXPECT_EQ(AccountRegistry::count(), 0);
-    EXPECT_EQ(SecurityRegistry::count(), 0);
+    EXPECT_EQ(m_context.accounts.count(), 0);
+    EXPECT_EQ(m_context.securities.count(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -878,13 +886,14 @@ TEST_F(QIFParserTest, ThrowingViewCallbackPropagatesAfterTheEndIsReported) {
         if (viewed.size() == 2)
             throw ViewFailure();
     };
-    EXPECT_THROW(QIFParser::parseStrings(linesOf("!Type:Bank\nT5\n^\nSFood\n$0\nT6\n^\nT7\n^"),
+    EXPECT_THROW(QIFParser::parseStrings(m_context,
+                                         linesOf("!Type:Bank\nT5\n^\nSFood\n$0\nT6\n^\nT7\n^"),
                                          QStringLiteral("a.qif"), load, view, {}, {}, {}, {}, {}),
                  ViewFailure);
     EXPECT_EQ(viewed.size(), 2);
     EXPECT_EQ(loadCalls.back(), std::make_pair(kLoadFinished, 2));
-    ASSERT_EQ(AccountRegistry::count(), 1);
-    EXPECT_EQ(AccountRegistry::accounts().front()->transactions(), viewed)
+    ASSERT_EQ(m_context.accounts.count(), 1);
+    EXPECT_EQ(m_context.accounts.accounts().front()->transactions(), viewed)
         << "the dropped split part is destroyed on the way out";
 }
 
@@ -895,20 +904,21 @@ TEST_F(QIFParserTest, ThrowingCallbackLeavesNoEmptyAccount) {
         return true;
     };
     const ImportCategoryItemCallback category = [](const ParsedCategory&) { throw ViewFailure(); };
-    EXPECT_THROW(QIFParser::parseStrings(linesOf("!Type:Bank\n!Type:Cat\nNFood\n^"),
+    EXPECT_THROW(QIFParser::parseStrings(m_context, linesOf("!Type:Bank\n!Type:Cat\nNFood\n^"),
                                          QStringLiteral("a.qif"), load, {}, category, {}, {}, {},
                                          {}),
                  ViewFailure);
-    EXPECT_EQ(AccountRegistry::count(), 0);
+    EXPECT_EQ(m_context.accounts.count(), 0);
     EXPECT_EQ(loadCalls.back(), std::make_pair(kLoadFinished, 0));
 }
 
 TEST_F(QIFParserTest, NoCallbacksAtAll) {
-    const int count = QIFParser::parseStrings(linesOf("!Type:Bank\nT5\n^\n!Type:Memorized\nT1\n^"),
-                                              QStringLiteral("a.qif"), {}, {}, {}, {}, {}, {}, {});
+    const int count =
+        QIFParser::parseStrings(m_context, linesOf("!Type:Bank\nT5\n^\n!Type:Memorized\nT1\n^"),
+                                QStringLiteral("a.qif"), {}, {}, {}, {}, {}, {}, {});
     EXPECT_EQ(count, 2);
-    ASSERT_EQ(AccountRegistry::count(), 1);
-    EXPECT_EQ(AccountRegistry::accounts().front()->transactions().size(), 2);
+    ASSERT_EQ(m_context.accounts.count(), 1);
+    EXPECT_EQ(m_context.accounts.accounts().front()->transactions().size(), 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -989,12 +999,17 @@ protected:
             GTEST_SKIP() << "no corpus at " << corpusFolder().toStdString();
     }
 
-    static ReadResult readCorpusFile(const char* name, const QString& dateFormat = {}) {
+    ReadResult readCorpusFile(const char* name, const QString& dateFormat = {}) {
+        return readCorpusFile(m_context, name, dateFormat);
+    }
+
+    ReadResult readCorpusFile(ConversionContext& context, const char* name,
+                              const QString& dateFormat) {
         const QString path = corpusFolder() + u'/' + QString::fromUtf8(name);
         ReadOptions options;
         options.fileName = path;
         options.dateFormat = dateFormat;
-        return readQIF(readLinesOfFile(path), options);
+        return readQIF(context, readLinesOfFile(path), options);
     }
 };
 
@@ -1006,8 +1021,7 @@ TEST_F(QIFCorpus, EveryFileReadsIntoConsistentAccounts) {
         SCOPED_TRACE(file.toStdString());
         // Each file is read as a conversion of its own.
         ConversionContext context;
-        const ConversionContext::Use use(context);
-        const ReadResult result = readCorpusFile(file.toUtf8().constData());
+        const ReadResult result = readCorpusFile(context, file.toUtf8().constData(), QString());
         EXPECT_EQ(result.count, result.viewed.size() + result.memorized.size());
         QList<ParsedTransaction*> handedOver = result.viewed + result.memorized;
         std::sort(handedOver.begin(), handedOver.end(),
@@ -1016,9 +1030,9 @@ TEST_F(QIFCorpus, EveryFileReadsIntoConsistentAccounts) {
                   });
         for (int i = 0; i < handedOver.size(); ++i) {
             EXPECT_EQ(handedOver[i]->row(), i + 1);
-            EXPECT_TRUE(AccountRegistry::accounts().contains(handedOver[i]->account()));
+            EXPECT_TRUE(context.accounts.accounts().contains(handedOver[i]->account()));
         }
-        for (const ParsedAccount* account : AccountRegistry::accounts()) {
+        for (const ParsedAccount* account : context.accounts.accounts()) {
             EXPECT_TRUE(account->hasTransactions());
             EXPECT_EQ(account->fileName(), file);
         }
@@ -1107,7 +1121,7 @@ TEST_F(QIFCorpus, AutoSwitchExport) {
 TEST_F(QIFCorpus, RecordsAfterAccountBlocksAreSkipped) {
     const ReadResult result = readCorpusFile("moneyguru_missing_fields.qif");
     EXPECT_EQ(result.count, 0);
-    EXPECT_EQ(AccountRegistry::count(), 0);
+    EXPECT_EQ(m_context.accounts.count(), 0);
 }
 
 // The source project ignores the second, unreadable D line; here the later line wins and an
@@ -1133,10 +1147,10 @@ TEST_F(QIFCorpus, TransfersStayOnBothSides) {
     {
         // The second file is read afresh.
         ConversionContext second;
-        const ConversionContext::Use use(second);
-        const ReadResult splits = readCorpusFile("moneyguru_transfer_splits.qif");
+        const ReadResult splits =
+            readCorpusFile(second, "moneyguru_transfer_splits.qif", QString());
         ASSERT_EQ(splits.viewed.size(), 3);
-        EXPECT_EQ(accountNames(), (QStringList{"Checking", "Savings", "SomeOtherAccount"}));
+        EXPECT_EQ(accountNames(second), (QStringList{"Checking", "Savings", "SomeOtherAccount"}));
         EXPECT_EQ(splitAmountsOf(splits.viewed[0]), (QList<double>{-5, -5}));
         EXPECT_EQ(splits.viewed[0]->accountName(), QStringLiteral("Checking"));
         EXPECT_EQ(splitAmountsOf(splits.viewed[2]), (QList<double>{10, -5}));
@@ -1150,9 +1164,8 @@ TEST_F(QIFCorpus, AccountListsOnly) {
         SCOPED_TRACE(file);
         // Each file is read as a conversion of its own.
         ConversionContext context;
-        const ConversionContext::Use use(context);
-        EXPECT_EQ(readCorpusFile(file).count, 0);
-        EXPECT_EQ(AccountRegistry::count(), 0);
+        EXPECT_EQ(readCorpusFile(context, file, QString()).count, 0);
+        EXPECT_EQ(context.accounts.count(), 0);
     }
 }
 
@@ -1285,18 +1298,16 @@ TEST_F(QIFCorpus, SmallBankFiles) {
     // Each further file is read afresh.
     {
         ConversionContext second;
-        const ConversionContext::Use use(second);
-        result = readCorpusFile("gnucash_ymd-apostrophe.qif");
+        result = readCorpusFile(second, "gnucash_ymd-apostrophe.qif", QString());
         ASSERT_EQ(result.viewed.size(), 1);
         EXPECT_EQ(dayOf(result.viewed[0]), QDate(2024, 1, 2));
     }
     {
         ConversionContext third;
-        const ConversionContext::Use use(third);
-        result = readCorpusFile("gnucash_mixed-price-ymd-transaction-mdy.qif");
+        result = readCorpusFile(third, "gnucash_mixed-price-ymd-transaction-mdy.qif", QString());
         ASSERT_EQ(result.viewed.size(), 1);
         EXPECT_EQ(dayOf(result.viewed[0]), QDate(2024, 2, 3));
-        const Security* security = SecurityRegistry::find(QStringLiteral("QIF DATE TEST"));
+        const Security* security = third.securities.find(QStringLiteral("QIF DATE TEST"));
         ASSERT_NE(security, nullptr);
         EXPECT_EQ(security->ticker, QStringLiteral("ABC"));
     }

@@ -28,20 +28,7 @@ constexpr char16_t kMDY[] = u"m/d/y";
 constexpr char16_t kDMY[] = u"d/m/y";
 constexpr char16_t kYMD[] = u"y/m/d";
 
-// The date state of the current context as a conversion test needs it: US English regional
-// settings, a fixed clock, the given reference year and preferred format (which is also the
-// confirmed one), and a default year that differs from both.
-void prepareDateState(const char16_t* preferred, int currentYear = kThisYear, bool dots = true,
-                      int thisYear = kThisYear) {
-    Regional::setCurrent(Regional::usEnglish());
-    DateHelper::setTodayYearForTesting(thisYear);
-    DateHelper::setCurrentYear(currentYear);
-    DateHelper::setDefaultYear(kDefaultYear);
-    DateHelper::considerDotAsSeparator(dots);
-    DateHelper::setPreferredDateFormat(text(preferred));
-}
-
-// Each test has a conversion context of its own, prepared as above.
+// Each test has a conversion context of its own, prepared by prepareDateState().
 class DateStateTest : public testing::Test {
 protected:
     DateStateTest() { prepareDateState(kMDY); }
@@ -50,8 +37,20 @@ protected:
         Regional::setCurrent(Regional::usEnglish());
     }
 
+    // The date state of the test's context as a conversion test needs it: US English regional
+    // settings, a fixed clock, the given reference year and preferred format (which is also the
+    // confirmed one), and a default year that differs from both.
+    void prepareDateState(const char16_t* preferred, int currentYear = kThisYear, bool dots = true,
+                          int thisYear = kThisYear) {
+        Regional::setCurrent(Regional::usEnglish());
+        DateHelper::setTodayYearForTesting(thisYear);
+        DateHelper::setCurrentYear(m_context.dates, currentYear);
+        DateHelper::setDefaultYear(m_context.dates, kDefaultYear);
+        DateHelper::considerDotAsSeparator(m_context.dates, dots);
+        DateHelper::setPreferredDateFormat(m_context.dates, text(preferred));
+    }
+
     ConversionContext m_context;
-    ConversionContext::Use m_use{m_context};
 };
 
 double onePm(QDate date) {
@@ -86,7 +85,7 @@ protected:
     ConvertDate() {
         const ConvertCase& c = GetParam();
         prepareDateState(c.preferred, c.currentYear, c.dots, c.thisYear);
-        DateHelper::setConfirmedDateFormat(text(kNothing));
+        DateHelper::setConfirmedDateFormat(m_context.dates, text(kNothing));
     }
 };
 
@@ -94,8 +93,9 @@ TEST_P(ConvertDate, ReadsTheDateAndConfirmsUnambiguousOrders) {
     const ConvertCase& c = GetParam();
     double date = -1;
     const bool converted =
-        c.format ? DateHelper::convertDate(text(c.input), date, text(c.format), c.yearToUse)
-                 : DateHelper::convertDate(text(c.input), date, c.yearToUse);
+        c.format ? DateHelper::convertDate(m_context.dates, text(c.input), date, text(c.format),
+                                           c.yearToUse)
+                 : DateHelper::convertDate(m_context.dates, text(c.input), date, c.yearToUse);
 
     EXPECT_EQ(converted, c.expected.isValid() || c.convertsToZero);
     if (!c.expected.isValid()) {
@@ -106,7 +106,7 @@ TEST_P(ConvertDate, ReadsTheDateAndConfirmsUnambiguousOrders) {
         EXPECT_EQ(DayNumber::toDate(date), c.expected);
         EXPECT_EQ(date, std::floor(date)); // no time of day before the epoch
     }
-    EXPECT_EQ(DateHelper::confirmedDateFormat(), text(c.confirmed));
+    EXPECT_EQ(DateHelper::confirmedDateFormat(m_context.dates), text(c.confirmed));
 }
 
 const QDate kMarch15{2018, 3, 15};
@@ -448,7 +448,7 @@ TEST_P(FindDateRange, FindsBothEndsOfThePeriod) {
     const RangeCase& c = GetParam();
     double d1 = -1;
     double d2 = -1;
-    EXPECT_EQ(DateHelper::findDateRange(text(c.input), d1, d2), c.first.isValid());
+    EXPECT_EQ(DateHelper::findDateRange(m_context.dates, text(c.input), d1, d2), c.first.isValid());
     EXPECT_DOUBLE_EQ(d1, c.first.isValid() ? onePm(c.first) : 0.0);
     EXPECT_DOUBLE_EQ(d2, c.last.isValid() ? onePm(c.last) : 0.0);
 }
@@ -475,16 +475,19 @@ INSTANTIATE_TEST_SUITE_P(Phrases, FindDateRange, testing::ValuesIn(kRangeCases),
 
 TEST_F(DateStateTest, FindDateDropsLeadingWordsAndNeedsAYear) {
     double date = -1;
-    EXPECT_TRUE(DateHelper::findDate(QStringLiteral("Statement date March 15, 2018"), date));
+    EXPECT_TRUE(DateHelper::findDate(m_context.dates,
+                                     QStringLiteral("Statement date March 15, 2018"), date));
     EXPECT_DOUBLE_EQ(date, onePm(kMarch15));
     // The leading words go, "Balance" among them.
-    EXPECT_TRUE(DateHelper::findDate(QStringLiteral("Balance as of 03/15/2018"), date));
+    EXPECT_TRUE(
+        DateHelper::findDate(m_context.dates, QStringLiteral("Balance as of 03/15/2018"), date));
     EXPECT_DOUBLE_EQ(date, onePm(kMarch15));
-    EXPECT_TRUE(DateHelper::findDate(QStringLiteral("Fecha Dic 15 2018"), date));
+    EXPECT_TRUE(DateHelper::findDate(m_context.dates, QStringLiteral("Fecha Dic 15 2018"), date));
     EXPECT_DOUBLE_EQ(date, onePm({2018, 12, 15}));
-    EXPECT_FALSE(DateHelper::findDate(QStringLiteral("Closing date 15 MAR"), date));
+    EXPECT_FALSE(
+        DateHelper::findDate(m_context.dates, QStringLiteral("Closing date 15 MAR"), date));
     EXPECT_EQ(date, 0.0);
-    EXPECT_FALSE(DateHelper::findDate(QString(), date));
+    EXPECT_FALSE(DateHelper::findDate(m_context.dates, QString(), date));
 }
 
 struct TwoDatesCase {
@@ -505,7 +508,8 @@ TEST_P(TwoDatesTogether, SplitsFourWordsIntoTwoDates) {
     const TwoDatesCase& c = GetParam();
     QString d1 = QStringLiteral("old");
     QString d2 = QStringLiteral("old");
-    EXPECT_EQ(DateHelper::twoDatesTogether(text(c.input), d1, d2), c.first != nullptr);
+    EXPECT_EQ(DateHelper::twoDatesTogether(m_context.dates, text(c.input), d1, d2),
+              c.first != nullptr);
     EXPECT_EQ(d1, text(c.first));
     EXPECT_EQ(d2, text(c.second));
 }
@@ -608,14 +612,14 @@ TEST_F(DateStateTest, LocateMonthReadsTheRegionalMonthNames) {
 // Formats and state
 
 TEST_F(DateStateTest, FormatIndexComesFromTheFirstLetter) {
-    EXPECT_EQ(DateHelper::getDateFormatIndex(QStringLiteral("m/d/y")), 0);
-    EXPECT_EQ(DateHelper::getDateFormatIndex(QStringLiteral("M/D/Y")), 0);
-    EXPECT_EQ(DateHelper::getDateFormatIndex(QStringLiteral("dd.MM.yyyy")), 1);
-    EXPECT_EQ(DateHelper::getDateFormatIndex(QStringLiteral("yyyy-MM-dd")), 2);
-    EXPECT_EQ(DateHelper::getDateFormatIndex(QStringLiteral("x/y/z")), -1);
-    EXPECT_EQ(DateHelper::getDateFormatIndex(QStringLiteral(" d/m/y")), -1);
-    DateHelper::setPreferredDateFormat(QStringLiteral("D/M/Y"));
-    EXPECT_EQ(DateHelper::getDateFormatIndex(QString()), 1);
+    EXPECT_EQ(DateHelper::getDateFormatIndex(m_context.dates, QStringLiteral("m/d/y")), 0);
+    EXPECT_EQ(DateHelper::getDateFormatIndex(m_context.dates, QStringLiteral("M/D/Y")), 0);
+    EXPECT_EQ(DateHelper::getDateFormatIndex(m_context.dates, QStringLiteral("dd.MM.yyyy")), 1);
+    EXPECT_EQ(DateHelper::getDateFormatIndex(m_context.dates, QStringLiteral("yyyy-MM-dd")), 2);
+    EXPECT_EQ(DateHelper::getDateFormatIndex(m_context.dates, QStringLiteral("x/y/z")), -1);
+    EXPECT_EQ(DateHelper::getDateFormatIndex(m_context.dates, QStringLiteral(" d/m/y")), -1);
+    DateHelper::setPreferredDateFormat(m_context.dates, QStringLiteral("D/M/Y"));
+    EXPECT_EQ(DateHelper::getDateFormatIndex(m_context.dates, QString()), 1);
 }
 
 TEST_F(DateStateTest, FormatByIndexClampsBelowAndEndsAfterTheList) {
@@ -631,79 +635,78 @@ TEST_F(DateStateTest, FormatByIndexClampsBelowAndEndsAfterTheList) {
 }
 
 TEST_F(DateStateTest, PreferredFormatIsStoredInCanonicalFormAndResetsTheConfirmedOne) {
-    DateHelper::setConfirmedDateFormat(QStringLiteral("y/m/d"));
-    DateHelper::setPreferredDateFormat(QStringLiteral("dd.MM.yyyy"));
-    EXPECT_EQ(DateHelper::preferredDateFormat(), QStringLiteral("d/m/y"));
-    EXPECT_EQ(DateHelper::confirmedDateFormat(), QStringLiteral("d/m/y"));
-    EXPECT_EQ(DateHelper::getCurrentDateFormat(), QStringLiteral("d/m/y"));
-    DateHelper::setPreferredDateFormat(QString());
-    EXPECT_EQ(DateHelper::preferredDateFormat(), QStringLiteral("d/m/y"));
-    DateHelper::setPreferredDateFormat(QStringLiteral("Q"));
-    EXPECT_EQ(DateHelper::preferredDateFormat(), QStringLiteral("m/d/y"));
+    DateHelper::setConfirmedDateFormat(m_context.dates, QStringLiteral("y/m/d"));
+    DateHelper::setPreferredDateFormat(m_context.dates, QStringLiteral("dd.MM.yyyy"));
+    EXPECT_EQ(DateHelper::preferredDateFormat(m_context.dates), QStringLiteral("d/m/y"));
+    EXPECT_EQ(DateHelper::confirmedDateFormat(m_context.dates), QStringLiteral("d/m/y"));
+    EXPECT_EQ(DateHelper::getCurrentDateFormat(m_context.dates), QStringLiteral("d/m/y"));
+    DateHelper::setPreferredDateFormat(m_context.dates, QString());
+    EXPECT_EQ(DateHelper::preferredDateFormat(m_context.dates), QStringLiteral("d/m/y"));
+    DateHelper::setPreferredDateFormat(m_context.dates, QStringLiteral("Q"));
+    EXPECT_EQ(DateHelper::preferredDateFormat(m_context.dates), QStringLiteral("m/d/y"));
 }
 
 TEST_F(DateStateTest, UnambiguousDateLeadsToARescanInItsOrder) {
-    DateHelper::setPreferredDateFormat(QStringLiteral("M/D/Y"));
+    DateHelper::setPreferredDateFormat(m_context.dates, QStringLiteral("M/D/Y"));
     double date = 0;
-    EXPECT_TRUE(DateHelper::convertDate(QStringLiteral("05/06/2018"), date, 0));
-    EXPECT_FALSE(DateHelper::rescanNeeded());
-    EXPECT_TRUE(DateHelper::convertDate(QStringLiteral("15/03/2018"), date, 0));
-    EXPECT_TRUE(DateHelper::rescanNeeded());
-    DateHelper::setConfirmedAsPreferredDateFormat();
-    EXPECT_FALSE(DateHelper::rescanNeeded());
-    EXPECT_EQ(DateHelper::preferredDateFormat(), QStringLiteral("d/m/y"));
-    EXPECT_TRUE(DateHelper::convertDate(QStringLiteral("05/06/2018"), date, 0));
+    EXPECT_TRUE(DateHelper::convertDate(m_context.dates, QStringLiteral("05/06/2018"), date, 0));
+    EXPECT_FALSE(DateHelper::rescanNeeded(m_context.dates));
+    EXPECT_TRUE(DateHelper::convertDate(m_context.dates, QStringLiteral("15/03/2018"), date, 0));
+    EXPECT_TRUE(DateHelper::rescanNeeded(m_context.dates));
+    DateHelper::setConfirmedAsPreferredDateFormat(m_context.dates);
+    EXPECT_FALSE(DateHelper::rescanNeeded(m_context.dates));
+    EXPECT_EQ(DateHelper::preferredDateFormat(m_context.dates), QStringLiteral("d/m/y"));
+    EXPECT_TRUE(DateHelper::convertDate(m_context.dates, QStringLiteral("05/06/2018"), date, 0));
     EXPECT_DOUBLE_EQ(date, onePm({2018, 6, 5}));
-    EXPECT_TRUE(DateHelper::isDate(QStringLiteral("05/06/2018")));
-    EXPECT_FALSE(DateHelper::isDate(QStringLiteral("memo")));
+    EXPECT_TRUE(DateHelper::isDate(m_context.dates, QStringLiteral("05/06/2018")));
+    EXPECT_FALSE(DateHelper::isDate(m_context.dates, QStringLiteral("memo")));
 }
 
 // Texts are read once per conversion and remembered: a change of what a reading depends on
 // must give the new answer, and a remembered date must prove its order again.
 TEST_F(DateStateTest, ARememberedTextIsReadAgainWhenItsValuesChange) {
     double date = 0;
-    DateHelper::setDefaultYear(2020);
-    ASSERT_TRUE(DateHelper::convertDate(QStringLiteral("03/05"), date, 0));
+    DateHelper::setDefaultYear(m_context.dates, 2020);
+    ASSERT_TRUE(DateHelper::convertDate(m_context.dates, QStringLiteral("03/05"), date, 0));
     EXPECT_DOUBLE_EQ(date, onePm({2020, 3, 5}));
-    DateHelper::setDefaultYear(2021);
-    ASSERT_TRUE(DateHelper::convertDate(QStringLiteral("03/05"), date, 0));
+    DateHelper::setDefaultYear(m_context.dates, 2021);
+    ASSERT_TRUE(DateHelper::convertDate(m_context.dates, QStringLiteral("03/05"), date, 0));
     EXPECT_DOUBLE_EQ(date, onePm({2021, 3, 5}));
 
-    DateHelper::setPreferredDateFormat(QStringLiteral("D/M/Y"));
-    ASSERT_TRUE(DateHelper::convertDate(QStringLiteral("03/05/2018"), date, 0));
+    DateHelper::setPreferredDateFormat(m_context.dates, QStringLiteral("D/M/Y"));
+    ASSERT_TRUE(DateHelper::convertDate(m_context.dates, QStringLiteral("03/05/2018"), date, 0));
     EXPECT_DOUBLE_EQ(date, onePm({2018, 5, 3}));
 
-    ASSERT_TRUE(DateHelper::convertDate(QStringLiteral("25/12/2018"), date, 0));
-    EXPECT_FALSE(DateHelper::rescanNeeded());
-    DateHelper::setPreferredDateFormat(QStringLiteral("M/D/Y"));
-    ASSERT_TRUE(DateHelper::convertDate(QStringLiteral("25/12/2018"), date, 0));
+    ASSERT_TRUE(DateHelper::convertDate(m_context.dates, QStringLiteral("25/12/2018"), date, 0));
+    EXPECT_FALSE(DateHelper::rescanNeeded(m_context.dates));
+    DateHelper::setPreferredDateFormat(m_context.dates, QStringLiteral("M/D/Y"));
+    ASSERT_TRUE(DateHelper::convertDate(m_context.dates, QStringLiteral("25/12/2018"), date, 0));
     EXPECT_DOUBLE_EQ(date, onePm({2018, 12, 25}));
-    EXPECT_TRUE(DateHelper::rescanNeeded());
-    DateHelper::setPreferredDateFormat(QStringLiteral("M/D/Y"));
-    EXPECT_FALSE(DateHelper::rescanNeeded());
-    ASSERT_TRUE(DateHelper::convertDate(QStringLiteral("25/12/2018"), date, 0));
-    EXPECT_TRUE(DateHelper::rescanNeeded());
+    EXPECT_TRUE(DateHelper::rescanNeeded(m_context.dates));
+    DateHelper::setPreferredDateFormat(m_context.dates, QStringLiteral("M/D/Y"));
+    EXPECT_FALSE(DateHelper::rescanNeeded(m_context.dates));
+    ASSERT_TRUE(DateHelper::convertDate(m_context.dates, QStringLiteral("25/12/2018"), date, 0));
+    EXPECT_TRUE(DateHelper::rescanNeeded(m_context.dates));
 
-    DateHelper::considerDotAsSeparator(true);
-    EXPECT_TRUE(DateHelper::isDate(QStringLiteral("03.05.2018")));
-    DateHelper::considerDotAsSeparator(false);
-    EXPECT_FALSE(DateHelper::isDate(QStringLiteral("03.05.2018")));
+    DateHelper::considerDotAsSeparator(m_context.dates, true);
+    EXPECT_TRUE(DateHelper::isDate(m_context.dates, QStringLiteral("03.05.2018")));
+    DateHelper::considerDotAsSeparator(m_context.dates, false);
+    EXPECT_FALSE(DateHelper::isDate(m_context.dates, QStringLiteral("03.05.2018")));
 }
 
 TEST_F(DateStateTest, SeparatorsFollowTheDotFlagAndTheRegionalSeparator) {
-    EXPECT_TRUE(DateHelper::isDotConsideredAsSeparator());
-    EXPECT_EQ(DateHelper::getDateSeparators(), (QStringList{"/", "-", ".", "'"}));
-    DateHelper::considerDotAsSeparator(false);
-    EXPECT_FALSE(DateHelper::isDotConsideredAsSeparator());
-    EXPECT_EQ(DateHelper::getDateSeparators(), (QStringList{"/", "-", "'"}));
+    EXPECT_TRUE(DateHelper::isDotConsideredAsSeparator(m_context.dates));
+    EXPECT_EQ(DateHelper::getDateSeparators(m_context.dates), (QStringList{"/", "-", ".", "'"}));
+    DateHelper::considerDotAsSeparator(m_context.dates, false);
+    EXPECT_FALSE(DateHelper::isDotConsideredAsSeparator(m_context.dates));
+    EXPECT_EQ(DateHelper::getDateSeparators(m_context.dates), (QStringList{"/", "-", "'"}));
 
     Regional::setCurrent(Regional::fromLocale(QLocale(QLocale::German, QLocale::Germany)));
     {
         // A conversion started under the German settings.
         ConversionContext german;
-        const ConversionContext::Use use(german);
-        DateHelper::considerDotAsSeparator(false);
-        EXPECT_EQ(DateHelper::getDateSeparators(), (QStringList{".", "/", "-", "'"}));
+        DateHelper::considerDotAsSeparator(german.dates, false);
+        EXPECT_EQ(DateHelper::getDateSeparators(german.dates), (QStringList{".", "/", "-", "'"}));
     }
 }
 
@@ -724,21 +727,20 @@ TEST_P(StartupState, TakesThePreferredFormatFromTheRegionalPattern) {
     regional.shortDatePattern = text(GetParam().shortDatePattern);
     Regional::setCurrent(regional);
     DateHelper::setTodayYearForTesting(2031);
-    DateHelper::setCurrentYear(1990);
-    DateHelper::setDefaultYear(1991);
-    DateHelper::considerDotAsSeparator(false);
-    DateHelper::setConfirmedDateFormat(QStringLiteral("y/m/d"));
+    DateHelper::setCurrentYear(m_context.dates, 1990);
+    DateHelper::setDefaultYear(m_context.dates, 1991);
+    DateHelper::considerDotAsSeparator(m_context.dates, false);
+    DateHelper::setConfirmedDateFormat(m_context.dates, QStringLiteral("y/m/d"));
 
     // A conversion started now takes nothing of the one before: its state comes from the
     // regional settings and the clock.
     ConversionContext next;
-    const ConversionContext::Use use(next);
 
-    EXPECT_EQ(DateHelper::preferredDateFormat(), text(GetParam().preferred));
-    EXPECT_EQ(DateHelper::confirmedDateFormat(), text(GetParam().preferred));
-    EXPECT_EQ(DateHelper::currentYear(), 2031);
-    EXPECT_EQ(DateHelper::defaultYear(), 2031);
-    EXPECT_TRUE(DateHelper::isDotConsideredAsSeparator());
+    EXPECT_EQ(DateHelper::preferredDateFormat(next.dates), text(GetParam().preferred));
+    EXPECT_EQ(DateHelper::confirmedDateFormat(next.dates), text(GetParam().preferred));
+    EXPECT_EQ(DateHelper::currentYear(next.dates), 2031);
+    EXPECT_EQ(DateHelper::defaultYear(next.dates), 2031);
+    EXPECT_TRUE(DateHelper::isDotConsideredAsSeparator(next.dates));
 }
 
 const StartupCase kStartupCases[] = {
@@ -754,14 +756,14 @@ INSTANTIATE_TEST_SUITE_P(Patterns, StartupState, testing::ValuesIn(kStartupCases
                          caseName<StartupCase>);
 
 TEST_F(DateStateTest, YearsAreSetIndependently) {
-    DateHelper::setCurrentYear(1999);
-    DateHelper::setDefaultYear(2005);
-    EXPECT_EQ(DateHelper::currentYear(), 1999);
-    EXPECT_EQ(DateHelper::defaultYear(), 2005);
+    DateHelper::setCurrentYear(m_context.dates, 1999);
+    DateHelper::setDefaultYear(m_context.dates, 2005);
+    EXPECT_EQ(DateHelper::currentYear(m_context.dates), 1999);
+    EXPECT_EQ(DateHelper::defaultYear(m_context.dates), 2005);
     DateHelper::setTodayYearForTesting(2044);
-    DateHelper::initCurrentYear();
-    EXPECT_EQ(DateHelper::currentYear(), 2044);
-    EXPECT_EQ(DateHelper::defaultYear(), 2005);
+    DateHelper::initCurrentYear(m_context.dates);
+    EXPECT_EQ(DateHelper::currentYear(m_context.dates), 2044);
+    EXPECT_EQ(DateHelper::defaultYear(m_context.dates), 2005);
     DateHelper::setTodayYearForTesting(0);
     EXPECT_EQ(DateHelper::todayYear(), QDate::currentDate().year());
 }

@@ -28,7 +28,6 @@ protected:
 
     // The date state of a fresh start, the test's own.
     ConversionContext m_context;
-    ConversionContext::Use m_use{m_context};
 };
 
 struct TextCase {
@@ -45,7 +44,8 @@ void PrintTo(const TextCase& c, std::ostream* os) {
 class ExtractPayee : public WithUsDates, public testing::WithParamInterface<TextCase> {};
 
 TEST_P(ExtractPayee, LeavesAShortPayeeName) {
-    EXPECT_EQ(ParserCommons::extractPayee(text(GetParam().input)), text(GetParam().expected));
+    EXPECT_EQ(ParserCommons::extractPayee(m_context.dates, text(GetParam().input)),
+              text(GetParam().expected));
 }
 
 const TextCase kPayeeCases[] = {
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Memos, ExtractPayee, testing::ValuesIn(kPayeeCases), ca
 class StripPaymentPhrases : public WithUsDates, public testing::WithParamInterface<TextCase> {};
 
 TEST_P(StripPaymentPhrases, DropsPhrasesAndDates) {
-    EXPECT_EQ(ParserCommons::stripPaymentPhrases(text(GetParam().input)),
+    EXPECT_EQ(ParserCommons::stripPaymentPhrases(m_context.dates, text(GetParam().input)),
               text(GetParam().expected));
 }
 

@@ -68,7 +68,6 @@ protected:
 
     // The date state of a fresh start, the test's own.
     ConversionContext m_context;
-    ConversionContext::Use m_use{m_context};
 };
 
 bool isNoDateOrOnePm(double date) {
@@ -96,23 +95,24 @@ TEST_F(TextRobustness, DateHelperTakesAnyText) {
     for (const QString& value : awkwardTexts()) {
         SCOPED_TRACE(value.left(40).toStdString());
         double date = -1;
-        const bool converted = DateHelper::convertDate(value, date, value, 0);
+        const bool converted = DateHelper::convertDate(m_context.dates, value, date, value, 0);
         EXPECT_TRUE(converted || date == 0.0);
         EXPECT_TRUE(isNoDateOrOnePm(date));
-        EXPECT_EQ(DateHelper::isDate(value), DateHelper::convertDate(value, date, 0));
+        EXPECT_EQ(DateHelper::isDate(m_context.dates, value),
+                  DateHelper::convertDate(m_context.dates, value, date, 0));
 
         double d1 = -1;
         double d2 = -1;
-        if (!DateHelper::findDateRange(value, d1, d2)) {
+        if (!DateHelper::findDateRange(m_context.dates, value, d1, d2)) {
             EXPECT_EQ(d1, 0.0);
             EXPECT_EQ(d2, 0.0);
         }
-        DateHelper::findDate(value, d1);
+        DateHelper::findDate(m_context.dates, value, d1);
         EXPECT_TRUE(isNoDateOrOnePm(d1));
 
         QString first;
         QString second;
-        if (!DateHelper::twoDatesTogether(value, first, second)) {
+        if (!DateHelper::twoDatesTogether(m_context.dates, value, first, second)) {
             EXPECT_TRUE(first.isEmpty() && second.isEmpty());
         }
 
@@ -120,21 +120,21 @@ TEST_F(TextRobustness, DateHelperTakesAnyText) {
         EXPECT_GE(month, 0);
         EXPECT_LE(month, 12);
         DateHelper::monthToEnglish(value);
-        EXPECT_GE(DateHelper::getDateFormatIndex(value), -1);
+        EXPECT_GE(DateHelper::getDateFormatIndex(m_context.dates, value), -1);
         EXPECT_FALSE(DateHelper::normalizeDateFormat(value).contains(QStringLiteral("\"\"\"")));
-        DateHelper::setPreferredDateFormat(value);
-        EXPECT_TRUE(
-            DateHelper::getDefaultDateFormats().contains(DateHelper::preferredDateFormat()));
+        DateHelper::setPreferredDateFormat(m_context.dates, value);
+        EXPECT_TRUE(DateHelper::getDefaultDateFormats().contains(
+            DateHelper::preferredDateFormat(m_context.dates)));
     }
 }
 
 TEST_F(TextRobustness, ParserCommonsTakesAnyText) {
     for (const QString& value : awkwardTexts()) {
         SCOPED_TRACE(value.left(40).toStdString());
-        const QString payee = ParserCommons::extractPayee(value);
+        const QString payee = ParserCommons::extractPayee(m_context.dates, value);
         EXPECT_EQ(payee.isEmpty(), value.isEmpty());
 
-        const QString stripped = ParserCommons::stripPaymentPhrases(value);
+        const QString stripped = ParserCommons::stripPaymentPhrases(m_context.dates, value);
         EXPECT_FALSE(stripped.contains(u'#'));
 
         const QString number = ParserCommons::findCheckNumber(value);

@@ -20,16 +20,17 @@ using namespace RawPieceBuilder;
 
 namespace {
 
-void traceEngineMessage(const char* message) noexcept {
+// MuPDF's warning and error callback; `trace` is the reading's sink, or nullptr where nobody
+// listens (a page drawn for the screen).
+void engineMessage(void* trace, const char* message) noexcept {
+    if (!trace)
+        return;
     try {
-        DiagnosticTrace::write(QStringLiteral("MuPDF: ") + QString::fromUtf8(message));
+        DiagnosticTrace::write(*static_cast<const DiagnosticTrace::Sink*>(trace),
+                               QStringLiteral("MuPDF: ") + QString::fromUtf8(message));
     } catch (...) {
         // A failing trace must not unwind through MuPDF's C frames.
     }
-}
-
-void engineMessage(void*, const char* message) {
-    traceEngineMessage(message);
 }
 
 struct ContextDeleter {
@@ -174,13 +175,15 @@ RawPage readPage(fz_context* ctx, fz_document* document, int number) {
     return raw;
 }
 
-// A context of its own for one file: MuPDF's contexts are not shared between threads.
-ContextPtr newContext() {
+// A context of its own for one file: MuPDF's contexts are not shared between threads. Its
+// warnings and errors go to `trace` (none: nowhere), which must outlive the context.
+ContextPtr newContext(const DiagnosticTrace::Sink* trace) {
     ContextPtr context(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT));
     if (!context)
         throw PDFReadError(PDFReadError::Kind::CannotOpen);
-    fz_set_warning_callback(context.get(), engineMessage, nullptr);
-    fz_set_error_callback(context.get(), engineMessage, nullptr);
+    void* user = const_cast<DiagnosticTrace::Sink*>(trace);
+    fz_set_warning_callback(context.get(), engineMessage, user);
+    fz_set_error_callback(context.get(), engineMessage, user);
     return context;
 }
 
@@ -204,7 +207,8 @@ int countPages(fz_context* ctx, fz_document* document) {
 class MuPDFPageRenderer final : public PageRenderer {
 public:
     MuPDFPageRenderer(const QString& fileName, const PasswordCallback& askPassword)
-        : m_context(newContext()), m_document(openDocument(m_context.get(), fileName, askPassword)),
+        : m_context(newContext(nullptr)),
+          m_document(openDocument(m_context.get(), fileName, askPassword)),
           m_pageCount(countPages(m_context.get(), document())) {}
 
     int pageCount() const override { return m_pageCount; }
@@ -293,11 +297,11 @@ private:
 
 } // namespace
 
-std::vector<RawPage> MuPDFEngine::parse(const QString& fileName,
+std::vector<RawPage> MuPDFEngine::parse(const DiagnosticTrace::Sink& trace, const QString& fileName,
                                         const PasswordCallback& askPassword) {
     if (!QFileInfo::exists(fileName))
         return {};
-    const ContextPtr context = newContext();
+    const ContextPtr context = newContext(&trace);
     fz_context* ctx = context.get();
     const DocumentPtr document = openDocument(ctx, fileName, askPassword);
     fz_document* doc = &document->super;

@@ -10,7 +10,7 @@ class PageRenderer;
 // a wide gap.
 class MuPDFEngine : public PDFEngine {
 public:
-    std::vector<RawPage> parse(const QString& fileName,
+    std::vector<RawPage> parse(const DiagnosticTrace::Sink& trace, const QString& fileName,
                                const PasswordCallback& askPassword) override;
     QString tracePrefix() const override { return QStringLiteral("character: p. "); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diagnostic_trace.h"
 #include "raw_page.h"
 
 #include <QString>
@@ -36,8 +37,9 @@ public:
     virtual ~PDFEngine() = default;
 
     // One RawPage per page of the file, each with its raw pieces; no pages when the file does
-    // not exist. Throws PDFReadError when the file cannot be read.
-    virtual std::vector<RawPage> parse(const QString& fileName,
+    // not exist. What the engine says while it reads goes to `trace`. Throws PDFReadError when
+    // the file cannot be read.
+    virtual std::vector<RawPage> parse(const DiagnosticTrace::Sink& trace, const QString& fileName,
                                        const PasswordCallback& askPassword) = 0;
 
     // The start of this engine's per-piece trace lines ("character: p. " or "extract: p. ").

@@ -22,9 +22,31 @@ using namespace RawPieceBuilder;
 
 namespace {
 
+// Poppler reports its errors through one function for the whole process, without saying which
+// document they are about; they come on the thread that called into Poppler. So the sink of the
+// reading running on this thread is noted here while it runs, and the messages of a page drawn
+// for the screen go nowhere.
+thread_local const DiagnosticTrace::Sink* t_readingTrace = nullptr;
+
+class ReadingTrace {
+public:
+    explicit ReadingTrace(const DiagnosticTrace::Sink& trace) : m_previous(t_readingTrace) {
+        t_readingTrace = &trace;
+    }
+    ~ReadingTrace() { t_readingTrace = m_previous; }
+    ReadingTrace(const ReadingTrace&) = delete;
+    ReadingTrace& operator=(const ReadingTrace&) = delete;
+
+private:
+    const DiagnosticTrace::Sink* m_previous;
+};
+
 void engineMessage(const std::string& message, void*) {
+    if (!t_readingTrace)
+        return;
     try {
-        DiagnosticTrace::write(QStringLiteral("Poppler: ") + QString::fromStdString(message));
+        DiagnosticTrace::write(*t_readingTrace,
+                               QStringLiteral("Poppler: ") + QString::fromStdString(message));
     } catch (...) {
         // Poppler calls this from its own code; nothing may unwind into it.
     }
@@ -68,10 +90,10 @@ BlockCorners cornersOf(const WordBox& phrase, double pageHeightPoints) {
     return {phrase.left, top, phrase.right, top, phrase.right, bottom, phrase.left, bottom};
 }
 
-void traceSkippedRotation(const QString& text) {
-    if (DiagnosticTrace::isActive())
-        DiagnosticTrace::write(text +
-                               QStringLiteral(" - skipped, text orientation is not default"));
+void traceSkippedRotation(const DiagnosticTrace::Sink& trace, const QString& text) {
+    if (DiagnosticTrace::isActive(trace))
+        DiagnosticTrace::write(
+            trace, text + QStringLiteral(" - skipped, text orientation is not default"));
 }
 
 // The page's size in points after its /Rotate: its crop box, turned for a page shown turned a
@@ -83,7 +105,7 @@ QSizeF turnedSize(const poppler::page& page) {
     return turned ? QSizeF(box.height(), box.width()) : QSizeF(box.width(), box.height());
 }
 
-RawPage readPage(const poppler::page& page, int number) {
+RawPage readPage(const DiagnosticTrace::Sink& trace, const poppler::page& page, int number) {
     const QSizeF points = turnedSize(page);
 
     RawPage raw;
@@ -96,7 +118,7 @@ RawPage readPage(const poppler::page& page, int number) {
         if (!piece)
             continue;
         if (phrase.rotation != 0) {
-            traceSkippedRotation(piece->text);
+            traceSkippedRotation(trace, piece->text);
             continue;
         }
         raw.chars.push_back(std::move(*piece));
@@ -181,10 +203,12 @@ private:
 
 } // namespace
 
-std::vector<RawPage> PopplerEngine::parse(const QString& fileName,
+std::vector<RawPage> PopplerEngine::parse(const DiagnosticTrace::Sink& trace,
+                                          const QString& fileName,
                                           const PasswordCallback& askPassword) {
     if (!QFileInfo::exists(fileName))
         return {};
+    const ReadingTrace reading(trace);
     const std::unique_ptr<poppler::document> document = loadDocument(fileName, askPassword);
 
     std::vector<RawPage> pages;
@@ -194,7 +218,7 @@ std::vector<RawPage> PopplerEngine::parse(const QString& fileName,
             const std::unique_ptr<poppler::page> page(document->create_page(number - 1));
             if (!page)
                 continue;
-            pages.push_back(readPage(*page, number));
+            pages.push_back(readPage(trace, *page, number));
             if (number == 1)
                 pages.back().fileName = fileName;
         }
