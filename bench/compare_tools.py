@@ -176,21 +176,23 @@ def statement_pdf(pages, rows_per_page=40):
 # --------------------------------------------------------------------------------------------
 
 def measure(command, env):
-    """Wall seconds and peak resident MiB of one run of the command. Each run starts with no
-    conversion history, as a file's first conversion does. GNU time reports the peak: a child
-    forked from this script would count the script's own memory too."""
+    """Wall seconds, peak resident MiB and CPU seconds (user and system) of one run of the
+    command. Each run starts with no conversion history, as a file's first conversion does. GNU
+    time reports the peak: a child forked from this script would count the script's own memory
+    too."""
     shutil.rmtree(env["XDG_DATA_HOME"], ignore_errors=True)
     with tempfile.NamedTemporaryFile("r", suffix=".rss") as peak:
         start = time.perf_counter()
-        process = subprocess.run(["/usr/bin/time", "-q", "-f", "%M", "-o", peak.name] + command,
+        process = subprocess.run(["/usr/bin/time", "-q", "-f", "%M %U %S", "-o", peak.name] + command,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
         seconds = time.perf_counter() - start
-        kilobytes = peak.read().split()
+        report = peak.read().split()
     # A status tells how the input read (a statement that does not balance, say); only a crash
     # spoils the figure.
-    if process.returncode < 0 or process.returncode >= 128 or not kilobytes:
+    if process.returncode < 0 or process.returncode >= 128 or len(report) < 3:
         raise RuntimeError(f"failed ({process.returncode}): {' '.join(command)}")
-    return seconds, int(kilobytes[-1]) / 1024
+    kilobytes, user, system = report[-3:]
+    return seconds, int(kilobytes) / 1024, float(user) + float(system)
 
 
 def medians(commands, runs, env):
@@ -202,16 +204,17 @@ def medians(commands, runs, env):
             # A command that takes minutes (ofxdump on 100,000 rows) is timed once.
             if command and not (samples[index] and samples[index][0][0] > SLOW_SECONDS):
                 samples[index].append(measure(command, env))
-    return [(statistics.median(s[0] for s in got), statistics.median(s[1] for s in got))
-            if got else None for got in samples]
+    return [tuple(statistics.median(s[i] for s in got) for i in range(3)) if got else None
+            for got in samples]
 
 
 def row(name, size, ours, theirs, tool):
-    cells = [name, f"{size / 1e6:.2f}", f"{ours[0]:.3f}", f"{ours[1]:.0f}"]
+    cells = [name, f"{size / 1e6:.2f}", f"{ours[0]:.3f}", f"{ours[2]:.3f}", f"{ours[1]:.0f}"]
     if theirs:
-        cells += [tool, f"{theirs[0]:.3f}", f"{theirs[1]:.0f}", f"{ours[0] / theirs[0]:.2f}"]
+        cells += [tool, f"{theirs[0]:.3f}", f"{theirs[1]:.0f}", f"{ours[0] / theirs[0]:.2f}",
+                  f"{ours[2] / max(theirs[2], 0.001):.2f}"]
     else:
-        cells += [tool, "-", "-", "-"]
+        cells += [tool, "-", "-", "-", "-"]
     cells.append(f"{size / 1e6 / ours[0]:.1f}")
     cells.append(f"{ours[1] * 1024 * 1024 / size:.1f}")
     print("| " + " | ".join(cells) + " |", flush=True)
@@ -234,13 +237,15 @@ def main():
     env.pop("WAYLAND_DISPLAY", None)
     out = str(work / "out.iif")
 
-    print("| input | MB | kelvrik s | kelvrik MiB | tool | tool s | tool MiB | time ratio "
-          "| kelvrik MB/s | peak / size |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
+    # CPU seconds count the work whatever else the machine is doing; wall seconds are what a
+    # user waits.
+    print("| input | MB | kelvrik s | kelvrik CPU s | kelvrik MiB | tool | tool s | tool MiB "
+          "| time ratio | CPU ratio | kelvrik MB/s | peak / size |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     try:
         start = medians([[kelvrik, "--version"]], args.runs, env)[0]
-        print(f"| start-up (--version) | - | {start[0]:.3f} | {start[1]:.0f} "
-              "| - | - | - | - | - | - |", flush=True)
+        print(f"| start-up (--version) | - | {start[0]:.3f} | {start[2]:.3f} | {start[1]:.0f} "
+              "| - | - | - | - | - | - | - |", flush=True)
 
         if args.only != "pdf":
             ofxdump = shutil.which("ofxdump")
@@ -280,8 +285,8 @@ def main():
                         totals[engine][1] += theirs[0]
             for engine, (ours, theirs) in totals.items():
                 if theirs:
-                    print(f"| corpus total ({engine}) | - | {ours:.3f} | - | {tools[engine][0]} "
-                          f"| {theirs:.3f} | - | {ours / theirs:.2f} | - | - |", flush=True)
+                    print(f"| corpus total ({engine}) | - | {ours:.3f} | - | - | {tools[engine][0]} "
+                          f"| {theirs:.3f} | - | {ours / theirs:.2f} | - | - | - |", flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0
