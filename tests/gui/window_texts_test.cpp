@@ -107,7 +107,6 @@ protected:
 
     void forgetWindowState() {
         translator().setLanguage(LanguageTranslator::kDefaultLanguage);
-        ParsedTransactionView::resetForTesting();
         HintHelper::resetTexts();
     }
 

@@ -199,8 +199,7 @@ void MainWindow::changeSignOfSelected() {
 // ---- Options ----
 
 void MainWindow::showDatesChanged() {
-    ParsedTransactionView::setViewDateFormat(
-        DateHelper::normalizeDateFormat(ShowDates->currentText()));
+    m_model->view().setViewDateFormat(DateHelper::normalizeDateFormat(ShowDates->currentText()));
     m_model->refill();
 }
 

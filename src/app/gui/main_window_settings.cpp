@@ -98,8 +98,7 @@ void MainWindow::restoreSettings() {
     ShowDates->setCurrentIndex(
         int(Keys::choiceIndex(store.readString(Keys::ShowDates, Keys::ShowDatesDefault.toString()),
                               Keys::ShowDatesFormats)));
-    ParsedTransactionView::setViewDateFormat(
-        DateHelper::normalizeDateFormat(ShowDates->currentText()));
+    m_model->view().setViewDateFormat(DateHelper::normalizeDateFormat(ShowDates->currentText()));
     ckOpenAfterSave->setChecked(store.readBoolean(Keys::OpenAfterSave, Keys::OpenAfterSaveDefault));
     mnRememberConverted->setChecked(store.readBoolean(Keys::History, Keys::HistoryDefault));
     m_currentProfile = store.readString(Keys::CurrentProfile);

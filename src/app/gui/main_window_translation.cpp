@@ -211,7 +211,7 @@ void MainWindow::translate(quint16 key, const QString& value) {
     if (m_texts.messages.setText(key, value))
         return;
     // Column titles and hints keep their texts where they are used.
-    if (ParsedTransactionView::setTitleTextForKey(key, value))
+    if (m_model->view().setTitleTextForKey(key, value))
         return;
     HintHelper::setHintText(key, value);
 }
