@@ -369,6 +369,16 @@ TEST_F(TransactionView, ColumnValueUsesTheSetTheLastRowChose) {
     EXPECT_EQ(m_view.columnValue(*t, kAmount), QStringLiteral("1,234.50"));
 }
 
+TEST_F(TransactionView, CellTextsUseTheChosenSetAndLeaveTheCurrentOne) {
+    const ParsedTransaction* t = withAmount(m_accounts, 1234.5);
+    m_view.row(*t, true);
+    EXPECT_EQ(m_view.cellTexts(*t, false)[kAmount], QStringLiteral("1,234.50"));
+    EXPECT_EQ(m_view.columnValue(*t, kAmount), QStringLiteral("1234.50"));
+    EXPECT_EQ(m_view.currentFormats(), m_view.outputFormats());
+    EXPECT_EQ(m_view.cellTexts(*t, true), m_view.row(*t, true));
+    EXPECT_EQ(m_view.cellTexts(*t, false), m_view.row(*t, false));
+}
+
 TEST_F(TransactionView, SetFormatsCopiesAllFourFormatsOfTheChosenSet) {
     m_view.setOutputDateFormat(QStringLiteral("DD\".\"MM"));
     m_view.setOutputAmountFormat(QStringLiteral("0"));
