@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace kelvrik {
+
 namespace {
 
 using Title = ParsedTransactionView::Title;
@@ -279,3 +281,5 @@ void TransactionListModel::sort(int column, Qt::SortOrder order) {
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
+
+} // namespace kelvrik

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace kelvrik {
+
 class ParsedTransaction;
 
 // The preview list: one row per loaded transaction, with a check box in the first column and
@@ -94,3 +96,5 @@ private:
     // Each transaction's row, made when first asked after a rebuild or a sort.
     mutable QHash<const ParsedTransaction*, int> m_rows;
 };
+
+} // namespace kelvrik

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace kelvrik {
+
 namespace {
 
 constexpr int kBusyMilliseconds = 10000;
@@ -373,3 +375,5 @@ int SqliteHistory::forget(const std::vector<QString>& accountKeys) {
                            "(SELECT DISTINCT conversion FROM converted)"));
     return forgotten;
 }
+
+} // namespace kelvrik

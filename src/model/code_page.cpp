@@ -6,6 +6,8 @@
 #include <iconv.h>
 #include <locale.h>
 
+namespace kelvrik {
+
 namespace {
 
 bool isUtf8(const QString& codePage) {
@@ -123,3 +125,5 @@ std::optional<QByteArray> encodeToCodePage(const QString& text, const QString& c
     output.truncate(static_cast<qsizetype>(written));
     return output;
 }
+
+} // namespace kelvrik

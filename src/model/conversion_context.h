@@ -7,6 +7,8 @@
 #include "security_registry.h"
 #include "statement_run_state.h"
 
+namespace kelvrik {
+
 // Everything one conversion changes while it reads and writes: the date orders and years it
 // learned, the statement's bank and kind, the IIF settings, its trace, and the accounts and
 // securities its readers made. Each conversion has its own, so that nothing of one steers the
@@ -30,3 +32,5 @@ public:
     AccountRegistry accounts;
     SecurityRegistry securities;
 };
+
+} // namespace kelvrik

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+namespace kelvrik {
+
 namespace {
 
 QString padded(int value, int width) {
@@ -74,3 +76,5 @@ QString formatDatePattern(QDate date, const QString& pattern) {
     }
     return result;
 }
+
+} // namespace kelvrik

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace kelvrik {
+
 namespace IIFParser {
 
 namespace {
@@ -315,3 +317,5 @@ QString forceIIFExtension(const QString& chosenName) {
 }
 
 } // namespace IIFParser
+
+} // namespace kelvrik

@@ -1,5 +1,7 @@
 #include "text_case.h"
 
+namespace kelvrik {
+
 QString upperKeepLength(const QString& text) {
     QString result = text;
     for (QChar& c : result) {
@@ -17,3 +19,5 @@ QString asciiUpper(const QString& text) {
     }
     return result;
 }
+
+} // namespace kelvrik

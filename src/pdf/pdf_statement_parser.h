@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace kelvrik {
+
 class ConversionContext;
 class ParsedTransaction;
 
@@ -169,3 +171,5 @@ private:
     ConversionContext& m_context;
     int m_pdfLibrary = 0;
 };
+
+} // namespace kelvrik

@@ -8,6 +8,8 @@
 #include <array>
 #include <iterator>
 
+namespace kelvrik {
+
 namespace {
 
 using Title = ParsedTransactionView::Title;
@@ -287,3 +289,5 @@ bool ParsedTransactionView::setTitleTextForKey(int translationKey, const QString
     }
     return false;
 }
+
+} // namespace kelvrik

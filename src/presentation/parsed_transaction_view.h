@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace kelvrik {
+
 class ParsedTransaction;
 
 // Turns a transaction into the texts of one row of the preview grid.
@@ -130,3 +132,5 @@ private:
     Formats m_output;
     Formats m_current;
 };
+
+} // namespace kelvrik

@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+namespace kelvrik {
+
 namespace {
 
 // --- vocabulary ----------------------------------------------------------------------------
@@ -940,3 +942,5 @@ int OFXParser::parseStrings(ConversionContext& context, const QStringList& lines
     notify(s, kLoadFinished);
     return s.count;
 }
+
+} // namespace kelvrik

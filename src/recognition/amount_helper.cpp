@@ -8,6 +8,8 @@
 #include <charconv>
 #include <string>
 
+namespace kelvrik {
+
 namespace {
 
 // Currency marks and noise removed from amounts, in this order. "â‚¬" is the euro sign's UTF-8
@@ -295,3 +297,5 @@ bool AmountHelper::isAmount(const QString& text) {
     double value = 0;
     return parseAmount(text, value, true);
 }
+
+} // namespace kelvrik

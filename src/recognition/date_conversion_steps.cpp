@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace kelvrik {
+
 namespace DateConversionSteps {
 
 namespace {
@@ -424,3 +426,5 @@ double atOneInTheAfternoon(double dayNumber) {
 }
 
 } // namespace DateConversionSteps
+
+} // namespace kelvrik

@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+namespace kelvrik {
+
 namespace {
 
 using RecognitionText::trimBlanks;
@@ -675,3 +677,5 @@ int DateHelper::todayYear() {
     }
     return clock;
 }
+
+} // namespace kelvrik

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+namespace kelvrik {
+
 namespace {
 
 // Characters a value loses before it is compared.
@@ -133,3 +135,5 @@ int MatchHelper::matchList(const QStringList& list, const QString& matchesAsStri
     }
     return -1;
 }
+
+} // namespace kelvrik

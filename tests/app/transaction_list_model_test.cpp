@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvrik;
+
 namespace {
 
 using Title = ParsedTransactionView::Title;

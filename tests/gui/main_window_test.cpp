@@ -43,6 +43,8 @@
 
 #include <memory>
 
+using namespace kelvrik;
+
 namespace {
 
 const QString kCliData = QStringLiteral(KELVRIK_TEST_DATA_DIR "/cli/");

@@ -26,6 +26,8 @@
 #include <map>
 #include <memory>
 
+using namespace kelvrik;
+
 namespace {
 
 // The texts of one section of a built-in language, by key.

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QString>
 
+using namespace kelvrik;
+
 // Small file and state helpers shared by the window tests.
 
 // A web-connect file covering March 2018 that holds a row of April.

@@ -9,6 +9,8 @@
 
 #include <string>
 
+using namespace kelvrik;
+
 // The hints' start-up state, US regional settings.
 inline void resetPresentation() {
     HintHelper::resetTexts();

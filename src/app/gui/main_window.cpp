@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <QUrl>
 
+namespace kelvrik {
+
 namespace {
 
 const QString kProductName = QStringLiteral("Kelvrik");
@@ -413,3 +415,5 @@ void MainWindow::updateInputFieldStyle() {
         edFileName->setFont(font);
     }
 }
+
+} // namespace kelvrik

@@ -41,6 +41,8 @@
 
 #include <span>
 
+namespace kelvrik {
+
 namespace {
 
 const QString kPlaceholder = QStringLiteral("Type a file name here or browse and load...");
@@ -405,3 +407,5 @@ void MainWindow::populateColumnHeader() {
         lvImport->resizeColumnsToContents();
     }
 }
+
+} // namespace kelvrik

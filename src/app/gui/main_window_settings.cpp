@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QSplitter>
 
+namespace kelvrik {
+
 namespace {
 
 namespace Keys = SettingsKeys;
@@ -173,3 +175,5 @@ void MainWindow::writeSettings() {
     store.writeString(Keys::ShowDates, ShowDates->currentText());
     store.writeBoolean(Keys::History, mnRememberConverted->isChecked());
 }
+
+} // namespace kelvrik

@@ -26,6 +26,8 @@
 #include <map>
 #include <vector>
 
+namespace kelvrik {
+
 namespace {
 
 const QString kSection = QStringLiteral("TfmMain");
@@ -316,3 +318,5 @@ void MainWindow::submitTranslation() {
                                                m_translationHome, QString::fromUtf8(kSupportEmail)};
     sendLanguageFile(shared.language(), shared.getFileName(), options, m_dialogs);
 }
+
+} // namespace kelvrik
