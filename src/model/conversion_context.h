@@ -14,8 +14,9 @@ namespace kelvrik {
 // securities its readers made. Each conversion has its own, so that nothing of one steers the
 // next and conversions on different threads stay apart.
 //
-// Nothing finds a context by itself: whoever runs a conversion makes one and hands it (or the
-// part that is needed) to every reader, rule and writer it calls, first among their parameters.
+// Nothing finds a context by itself: whoever runs a conversion makes one and hands it (or just
+// the member that is needed) to every reader, rule and writer it calls, first among their
+// parameters.
 class ConversionContext {
 public:
     ConversionContext() = default;
