@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 std::vector<ConvertedTransaction> converted(int count) {

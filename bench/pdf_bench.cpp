@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 // A statement-like file: every page holds 40 rows of date, description and amount.

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace kelvrik;
+
 namespace {
 
 // Date texts as statements write them, in every style the converter meets.

@@ -25,6 +25,8 @@
 #include <memory>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 QTemporaryDir& folder() {

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace kelvrik;
+
 // The input is an OFX file: its bytes are read as UTF-8 and split into lines. It is read twice,
 // once to the end and once with the progress callback stopping the reader after a number of
 // steps taken from the input's length, so that the hand-over of a half-read file runs too. Each

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 
+using namespace kelvrik;
+
 // The input is a PDF file. With both engines the bytes are read from a file in a private
 // temporary folder and the statement reader runs over the pages; a file the engines cannot read
 // must end in a PDFReadError, anything else is a fault. An encrypted input is answered with a

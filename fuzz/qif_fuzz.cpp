@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace kelvrik;
+
 namespace {
 
 // What the callbacks saw, kept so that their reads are not optimised away.

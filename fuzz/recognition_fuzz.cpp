@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace kelvrik;
+
 namespace {
 
 // The first byte picks the settings the text is read with; the rest is the text, read once as

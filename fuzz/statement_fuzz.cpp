@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 // Words the statement reader reacts to, so that short inputs reach its rules.

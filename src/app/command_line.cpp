@@ -35,6 +35,8 @@
 #include <span>
 #include <unistd.h>
 
+namespace kelvrik {
+
 namespace CommandLine {
 
 namespace {
@@ -361,3 +363,5 @@ int run(const QStringList& arguments) {
 }
 
 } // namespace CommandLine
+
+} // namespace kelvrik

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace kelvrik {
+
 // The kelvrik command line: "--help", "--version", and the quiet conversion
 // "kelvrik INPUT... OUTPUT.iif", which reads the inputs with the options kept in the settings
 // and writes one IIF file without showing a window.
@@ -21,3 +23,5 @@ bool isQuietConversion(const QStringList& positional);
 int run(const QStringList& arguments);
 
 } // namespace CommandLine
+
+} // namespace kelvrik

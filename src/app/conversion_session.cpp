@@ -29,6 +29,8 @@
 #include <cmath>
 #include <future>
 
+namespace kelvrik {
+
 namespace {
 
 // The input file's SHA-256, hex; empty when it cannot be read.
@@ -744,3 +746,5 @@ ConversionSession::Written ConversionSession::writeIIF(const QString& fileName,
         result.recorded = pending && pending->commit();
     return result;
 }
+
+} // namespace kelvrik

@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+namespace kelvrik {
+
 class ParsedAccount;
 class ParsedTransaction;
 
@@ -242,3 +244,5 @@ private:
     QStringList m_memorizedAccounts;
     QStringList m_memorizedAccountMapping;
 };
+
+} // namespace kelvrik

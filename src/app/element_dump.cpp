@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace kelvrik {
+
 namespace {
 
 QByteArray compact(const QJsonObject& object) {
@@ -69,3 +71,5 @@ std::optional<std::vector<std::unique_ptr<Page>>> readElementDump(DateState& dat
     }
     return pages;
 }
+
+} // namespace kelvrik

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace kelvrik {
+
 // The final elements of every page as JSON, one element per line, so a person (or a test) can
 // see what the statement reader will see: text, box, type and visual line.
 QByteArray dumpElements(const QString& fileName, const std::vector<std::unique_ptr<Page>>& pages);
@@ -18,3 +20,5 @@ QByteArray dumpElements(const QString& fileName, const std::vector<std::unique_p
 // The dumped file name goes to the first page. Nothing when the bytes are no dump.
 std::optional<std::vector<std::unique_ptr<Page>>> readElementDump(DateState& dates,
                                                                   const QByteArray& dump);
+
+} // namespace kelvrik

@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QUrl>
 
+namespace kelvrik {
+
 bool noteFirstRun(Storage& store, const QString& versionText,
                   const std::function<void()>& beforeReport) {
     if (!store.readString(SettingsKeys::Installed).isEmpty())
@@ -24,3 +26,5 @@ bool noteFirstRun(Storage& store, const QString& versionText,
                                     versionText);
     return true;
 }
+
+} // namespace kelvrik

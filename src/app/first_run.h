@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace kelvrik {
+
 class Storage;
 
 // The first start of the program for this user: notes today's day number under "installed",
@@ -12,3 +14,5 @@ class Storage;
 // start. `beforeReport` runs between the two (the window lets pending events run there).
 bool noteFirstRun(Storage& store, const QString& versionText,
                   const std::function<void()>& beforeReport = {});
+
+} // namespace kelvrik

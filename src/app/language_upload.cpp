@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+namespace kelvrik {
+
 namespace LanguageUpload {
 
 namespace {
@@ -117,3 +119,5 @@ Result send(const QUrl& address, const QString& appInternalName, const QString& 
 }
 
 } // namespace LanguageUpload
+
+} // namespace kelvrik

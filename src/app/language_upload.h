@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+namespace kelvrik {
+
 // Sends a finished language file to the makers: one HTTP POST of multipart form data with the
 // fields "type" (the program's internal name), "version", "language" and "file" (the file's
 // bytes under its name, with the content type its extension suggests), in that order.
@@ -24,3 +26,5 @@ Result send(const QUrl& address, const QString& appInternalName, const QString& 
             const QString& language, const QString& fileName, int timeoutMs = 30000);
 
 } // namespace LanguageUpload
+
+} // namespace kelvrik

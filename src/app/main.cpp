@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace kelvrik {
+
 namespace {
 
 // Options and quiet conversions run without a window (and without a display).
@@ -29,7 +31,9 @@ bool displayAvailable() {
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+// The program: the last step of a self-update, a conversion or option without a window, or the
+// window.
+int runProgram(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -67,4 +71,10 @@ int main(int argc, char* argv[]) {
     MainWindow window(arguments);
     window.show();
     return app.exec();
+}
+
+} // namespace kelvrik
+
+int main(int argc, char* argv[]) {
+    return kelvrik::runProgram(argc, argv);
 }

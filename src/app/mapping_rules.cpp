@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+namespace kelvrik {
+
 namespace MappingRules {
 
 QString patternOf(const QString& rule) {
@@ -82,3 +84,5 @@ void offerPatterns(QStringList& rules, const QStringList& values) {
 }
 
 } // namespace MappingRules
+
+} // namespace kelvrik

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace kelvrik {
+
 // Rules that rewrite payees and categories. A rule list holds "pattern=output" lines in order of
 // precedence; a pattern may start and/or end with "*": Payee, Payee*, *Payee, *Payee*.
 namespace MappingRules {
@@ -37,3 +39,5 @@ void mappingCleanup(QStringList& rules);
 void offerPatterns(QStringList& rules, const QStringList& values);
 
 } // namespace MappingRules
+
+} // namespace kelvrik

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+namespace kelvrik {
+
 namespace Platform {
 
 namespace {
@@ -40,3 +42,5 @@ QString downloadsFolder() {
 }
 
 } // namespace Platform
+
+} // namespace kelvrik

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace kelvrik {
+
 // The few places where the program meets the operating system: folders and its own file.
 namespace Platform {
 
@@ -15,3 +17,5 @@ QString programFolder();
 QString downloadsFolder();
 
 } // namespace Platform
+
+} // namespace kelvrik

@@ -29,6 +29,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace kelvrik {
+
 namespace CommandLine {
 
 void printOut(const QString& text) {
@@ -371,3 +373,5 @@ int convertBatch(const QStringList& inputs, const QString& folder, const QuietSe
 }
 
 } // namespace CommandLine
+
+} // namespace kelvrik

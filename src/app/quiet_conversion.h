@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace kelvrik {
+
 // The conversion without a window: "kelvrik INPUT... OUTPUT.iif" and the batch form, one IIF
 // file per input, converted side by side.
 namespace CommandLine {
@@ -78,3 +80,5 @@ int convertBatch(const QStringList& inputs, const QString& folder, const QuietSe
                  const ConversionOverrides& overrides, int threads);
 
 } // namespace CommandLine
+
+} // namespace kelvrik

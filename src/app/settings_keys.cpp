@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kelvrik {
+
 namespace SettingsKeys {
 
 std::optional<Key> find(QStringView name) {
@@ -18,3 +20,5 @@ qsizetype choiceIndex(QStringView stored, std::span<const QStringView> items) {
 }
 
 } // namespace SettingsKeys
+
+} // namespace kelvrik

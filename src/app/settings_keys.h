@@ -7,6 +7,8 @@
 #include <span>
 #include <variant>
 
+namespace kelvrik {
+
 // Every key of the product's settings file: its name, kind, default and when it is read. The
 // window and the command line take names and defaults from here and nowhere else.
 namespace SettingsKeys {
@@ -131,3 +133,5 @@ std::optional<Key> find(QStringView name);
 qsizetype choiceIndex(QStringView stored, std::span<const QStringView> items);
 
 } // namespace SettingsKeys
+
+} // namespace kelvrik

@@ -34,6 +34,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kelvrik {
+
 namespace SpreadsheetToIIF {
 
 namespace {
@@ -321,3 +323,5 @@ Result convert(const QString& fileName, const OverwriteQuestion& confirmOverwrit
 }
 
 } // namespace SpreadsheetToIIF
+
+} // namespace kelvrik

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace kelvrik {
+
 // Some users prepare IIF data in a spreadsheet: one row per IIF line, one cell per IIF field.
 // This turns such a workbook, or a comma-separated text file, into a tab-separated ".IIF" file
 // beside it, without interpreting the content.
@@ -44,3 +46,5 @@ QString targetName(const QString& fileName);
 Result convert(const QString& fileName, const OverwriteQuestion& confirmOverwrite);
 
 } // namespace SpreadsheetToIIF
+
+} // namespace kelvrik

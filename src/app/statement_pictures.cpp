@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace kelvrik {
+
 namespace {
 
 using StatementPictures::Kind;
@@ -184,3 +186,5 @@ bool StatementPictures::writePictures(const ConversionSession::CheckedStatement&
     }
     return true;
 }
+
+} // namespace kelvrik

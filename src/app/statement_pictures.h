@@ -8,9 +8,12 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
+
+namespace kelvrik {
+
 class PageRenderer;
 class ParsedTransaction;
-class QPainter;
 struct PageImage;
 
 // The boxes of what the reader used, drawn over a statement's pages: the rows' date, amount and
@@ -55,3 +58,5 @@ bool writePictures(const ConversionSession::CheckedStatement& statement, const Q
                    QString& error);
 
 } // namespace StatementPictures
+
+} // namespace kelvrik

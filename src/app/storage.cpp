@@ -15,6 +15,8 @@
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
+namespace kelvrik {
+
 struct Storage::Ini {
     CSimpleIniA data;
 
@@ -294,3 +296,5 @@ void resetStorage() {
     s.product.reset();
     s.shared.reset();
 }
+
+} // namespace kelvrik

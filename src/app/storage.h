@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace kelvrik {
+
 // One INI settings file. Single values are keys of the section [main]; a list of texts keeps its
 // item count under its key in [main] and the items as keys 0, 1, 2 ... of the section
 // [main_<key>]. The file is UTF-8 text, values are written as they are (no quoting or escaping),
@@ -78,3 +80,5 @@ Storage& sharedStore();
 QString sharedSettingsFolder();
 // Writes out and closes both stores; the next use places them again.
 void resetStorage();
+
+} // namespace kelvrik

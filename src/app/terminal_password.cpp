@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace kelvrik {
+
 std::optional<QString> askPasswordOnTerminal(const QString& prompt) {
     if (!isatty(STDIN_FILENO))
         return std::nullopt;
@@ -36,3 +38,5 @@ std::optional<QString> askPasswordOnTerminal(const QString& prompt) {
         line.pop_back();
     return QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size()));
 }
+
+} // namespace kelvrik

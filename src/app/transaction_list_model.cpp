@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace kelvrik {
+
 namespace {
 
 using Title = ParsedTransactionView::Title;
@@ -20,16 +22,17 @@ int signOf(double difference) {
 }
 
 // The numeric value a column sorts by, or nothing for a column sorted by its text.
-std::function<double(const ParsedTransaction&)> numericKey(const QString& title) {
-    if (title == ParsedTransactionView::titleText(Title::RowNumber))
+std::function<double(const ParsedTransaction&)> numericKey(const ParsedTransactionView& view,
+                                                           const QString& title) {
+    if (title == view.titleText(Title::RowNumber))
         return [](const ParsedTransaction& t) { return double(t.row()); };
-    if (title == ParsedTransactionView::titleText(Title::Date))
+    if (title == view.titleText(Title::Date))
         return [](const ParsedTransaction& t) { return t.date(); };
-    if (title == ParsedTransactionView::titleText(Title::Amount))
+    if (title == view.titleText(Title::Amount))
         return [](const ParsedTransaction& t) { return t.amount(); };
-    if (title == ParsedTransactionView::titleText(Title::Deposit))
+    if (title == view.titleText(Title::Deposit))
         return [](const ParsedTransaction& t) { return t.amountIn(); };
-    if (title == ParsedTransactionView::titleText(Title::Withdrawal))
+    if (title == view.titleText(Title::Withdrawal))
         return [](const ParsedTransaction& t) { return t.amountOut(); };
     return {};
 }
@@ -155,12 +158,12 @@ int TransactionListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TransactionListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(ParsedTransactionView::header().size());
+    return parent.isValid() ? 0 : int(m_view.header().size());
 }
 
 const QStringList& TransactionListModel::cellsOf(const Item& item) const {
     if (!item.cells)
-        item.cells = ParsedTransactionView::row(*item.transaction, false);
+        item.cells = m_view.cellTexts(*item.transaction, false);
     return *item.cells;
 }
 
@@ -184,8 +187,8 @@ QVariant TransactionListModel::data(const QModelIndex& index, int role) const {
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     case Qt::TextAlignmentRole: {
-        const QString& title = ParsedTransactionView::header().at(index.column());
-        if (ParsedTransactionView::rightColumns().contains(title))
+        const QString& title = m_view.header().at(index.column());
+        if (m_view.rightColumns().contains(title))
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     }
@@ -215,15 +218,14 @@ QVariant TransactionListModel::headerData(int section, Qt::Orientation orientati
                                           int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
-    const QString& title = ParsedTransactionView::header().at(section);
+    const QString& title = m_view.header().at(section);
     if (role == Qt::DisplayRole)
         return title;
     // A title sits on the side of its cells: a wide text column would otherwise centre its
     // title out of sight.
     if (role == Qt::TextAlignmentRole)
-        return ParsedTransactionView::rightColumns().contains(title)
-                   ? int(Qt::AlignRight | Qt::AlignVCenter)
-                   : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return m_view.rightColumns().contains(title) ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                                     : int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
 }
 
@@ -233,7 +235,7 @@ void TransactionListModel::sort(int column, Qt::SortOrder order) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
     // The sort keys are read once per row: a number for the numeric columns, else the cell.
-    const auto numeric = numericKey(ParsedTransactionView::header().at(column));
+    const auto numeric = numericKey(m_view, m_view.header().at(column));
     std::vector<double> numbers;
     QStringList texts;
     if (numeric) {
@@ -241,10 +243,10 @@ void TransactionListModel::sort(int column, Qt::SortOrder order) {
         for (const Item& item : m_items)
             numbers.push_back(numeric(*item.transaction));
     } else {
-        ParsedTransactionView::setFormats(false);
+        m_view.setFormats(false);
         texts.reserve(qsizetype(m_items.size()));
         for (const Item& item : m_items)
-            texts.append(ParsedTransactionView::columnValue(*item.transaction, column));
+            texts.append(m_view.columnValue(*item.transaction, column));
     }
     const int direction = order == Qt::AscendingOrder ? 1 : -1;
     // The user's language orders the texts (Qt's shared default collator is never freed).
@@ -279,3 +281,5 @@ void TransactionListModel::sort(int column, Qt::SortOrder order) {
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
+
+} // namespace kelvrik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parsed_transaction_view.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
@@ -8,10 +10,13 @@
 #include <optional>
 #include <vector>
 
+namespace kelvrik {
+
 class ParsedTransaction;
 
 // The preview list: one row per loaded transaction, with a check box in the first column and
-// the cell texts of the transaction view. Rows hold the transactions without owning them.
+// the cell texts of its transaction view, whose titles and formats the window sets. Rows hold
+// the transactions without owning them.
 // Sorting reorders the rows only; every row keeps the number it got at the last rebuild, and
 // the conversion writes the checked rows in the order shown.
 class TransactionListModel : public QAbstractTableModel {
@@ -38,6 +43,11 @@ public:
     };
     // New words for the tooltips; the rows shown say them at once.
     void setWording(const Wording& words);
+
+    // The column titles and the formats the cells are written with. After a change the window
+    // calls retitle() or refill().
+    ParsedTransactionView& view() { return m_view; }
+    const ParsedTransactionView& view() const { return m_view; }
 
     // Rows for the transactions, in order, numbered 1, 2, 3 … and checked, but those with a
     // converted note.
@@ -81,7 +91,10 @@ private:
     QString toolTipOf(const ParsedTransaction& transaction) const;
 
     Wording m_wording;
+    ParsedTransactionView m_view;
     std::vector<Item> m_items;
     // Each transaction's row, made when first asked after a rebuild or a sort.
     mutable QHash<const ParsedTransaction*, int> m_rows;
 };
+
+} // namespace kelvrik

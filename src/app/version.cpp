@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+namespace kelvrik {
+
 QString versionText(const QString& programFolder) {
     QString text = QStringLiteral(KELVRIK_VERSION_TEXT);
     QFile origin(programFolder + QStringLiteral("origin.txt"));
@@ -14,3 +16,5 @@ QString versionText(const QString& programFolder) {
     }
     return text;
 }
+
+} // namespace kelvrik

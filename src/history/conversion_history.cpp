@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace kelvrik {
+
 namespace {
 
 // An account (by its place among the keys met) and a text of it: an id or a fingerprint. The
@@ -132,3 +134,5 @@ std::vector<Sighting> sightingsOf(const std::vector<LoadedTransaction>& load,
     }
     return sightings;
 }
+
+} // namespace kelvrik

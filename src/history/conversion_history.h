@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace kelvrik {
+
 // One transaction written to an IIF file, as the history keeps it: nothing else is stored.
 struct ConvertedTransaction {
     QString accountKey;
@@ -82,3 +84,5 @@ struct Sighting {
 // transactions, and a statement holding them twice matches an earlier one holding them twice.
 std::vector<Sighting> sightingsOf(const std::vector<LoadedTransaction>& load,
                                   const std::vector<ConvertedTransaction>& history);
+
+} // namespace kelvrik

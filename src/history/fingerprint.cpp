@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace kelvrik {
+
 namespace {
 
 // One pass over the payee into `out` (room for payee.size() characters): letters case-folded,
@@ -68,3 +70,5 @@ QString Fingerprint::of(qint64 day, qint64 cents, const QString& payee) {
     text.truncate(end - text.constData());
     return text;
 }
+
+} // namespace kelvrik

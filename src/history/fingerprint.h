@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace kelvrik {
+
 // What tells a transaction from another when the bank gives it no id: its day, its amount in
 // cents and its payee, with blanks, runs of digits and letter case made alike ("POS 1234 COFFEE
 // SHOP" and "pos 98 Coffee  shop" are the same payee: card numbers and terminal numbers change).
@@ -12,3 +14,5 @@ QString normalisedPayee(const QString& payee);
 QString of(qint64 day, qint64 cents, const QString& payee);
 
 } // namespace Fingerprint
+
+} // namespace kelvrik

@@ -19,6 +19,8 @@
 
 #include <sqlite3.h>
 
+namespace kelvrik {
+
 namespace {
 
 constexpr int kBusyMilliseconds = 10000;
@@ -390,3 +392,5 @@ int SqliteHistory::forget(const std::vector<QString>& accountKeys) {
                            "(SELECT DISTINCT conversion FROM converted)"));
     return forgotten;
 }
+
+} // namespace kelvrik

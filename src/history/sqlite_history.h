@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+namespace kelvrik {
+
 // The history in a SQLite file. Two programs may convert at once: the file is in WAL mode and a
 // writer waits for the other's transaction. The schema carries its version (PRAGMA
 // user_version) and is brought up to date on opening. Use one object from one thread.
@@ -48,3 +50,5 @@ private:
 
     QString m_connection;
 };
+
+} // namespace kelvrik

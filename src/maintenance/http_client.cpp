@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace kelvrik {
+
 namespace HttpClient {
 
 namespace {
@@ -173,3 +175,5 @@ Download getToDevice(const QUrl& url, QIODevice& sink, const BlockReceived& bloc
 }
 
 } // namespace HttpClient
+
+} // namespace kelvrik

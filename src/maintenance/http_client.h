@@ -10,6 +10,8 @@
 
 class QIODevice;
 
+namespace kelvrik {
+
 // Small blocking HTTP helpers: each call runs a local event loop until the exchange ends, so the
 // caller's thread keeps handling its own events meanwhile. A read timeout ends an exchange that
 // receives nothing for that long; it starts again with every block of data. Only an answer with
@@ -52,3 +54,5 @@ Download getToDevice(const QUrl& url, QIODevice& sink, const BlockReceived& bloc
                      const StopRequested& stopRequested, int readTimeoutMs = kDefaultReadTimeoutMs);
 
 } // namespace HttpClient
+
+} // namespace kelvrik

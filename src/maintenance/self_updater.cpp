@@ -17,6 +17,8 @@
 #include <memory>
 #include <utility>
 
+namespace kelvrik {
+
 namespace {
 
 constexpr qint64 kCopyBlockSize = 64 * 1024;
@@ -318,3 +320,5 @@ bool SelfUpdater::startElevatedIfNeeded(const QString& program, const QStringLis
 QStringList SelfUpdater::setupArguments(const QString& runningProgram) {
     return {kSetupMode, runningProgram};
 }
+
+} // namespace kelvrik

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace kelvrik {
+
 // Replaces the program with a newer version. doUpdate() fetches the descriptor and, when it
 // offers a newer version, lets the caller show the offer; the offer's "Update Now" runs
 // proceed(): the archive is downloaded into the temporary folder, its signature checked, the new
@@ -123,3 +125,5 @@ private:
     QStringList m_setupArguments;
     StartProgram m_startProgram;
 };
+
+} // namespace kelvrik

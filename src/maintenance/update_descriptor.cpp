@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace kelvrik {
+
 namespace {
 
 // The first line naming `name` wins.
@@ -47,3 +49,5 @@ UpdateDescriptor UpdateDescriptor::parse(const QByteArray& bytes) {
 bool isNewerVersion(const QString& offered, const QString& own) {
     return QString::compare(offered, own, Qt::CaseSensitive) > 0;
 }
+
+} // namespace kelvrik

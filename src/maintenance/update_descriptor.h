@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace kelvrik {
+
 // The small text file on the update server that announces the newest version: "name=value"
 // lines (CR LF or LF). Names are compared without regard to letter case and the value is
 // everything after the first "="; other names are ignored and a missing name reads as empty.
@@ -20,3 +22,5 @@ struct UpdateDescriptor {
 // Whether the offered version text is greater than the program's own, compared as plain text
 // by UTF-16 code unit: "10.0" is not newer than "9.9", and an empty offer is never newer.
 bool isNewerVersion(const QString& offered, const QString& own);
+
+} // namespace kelvrik

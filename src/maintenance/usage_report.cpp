@@ -2,6 +2,8 @@
 
 #include "http_client.h"
 
+namespace kelvrik {
+
 namespace UsageReport {
 
 QByteArray formBody(const QList<Field>& fields) {
@@ -43,3 +45,5 @@ void reportInstallation(const QUrl& address, const QString& app, const QString& 
 }
 
 } // namespace UsageReport
+
+} // namespace kelvrik

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+namespace kelvrik {
+
 // Tells the maker's web service that the program was installed: one form post, fire and forget.
 namespace UsageReport {
 
@@ -31,3 +33,5 @@ QString platformName();
 void reportInstallation(const QUrl& address, const QString& app, const QString& version);
 
 } // namespace UsageReport
+
+} // namespace kelvrik

@@ -2,6 +2,8 @@
 
 #include "parsed_account.h"
 
+namespace kelvrik {
+
 AccountRegistry::~AccountRegistry() {
     destroyAll();
 }
@@ -29,3 +31,5 @@ void AccountRegistry::remove(ParsedAccount* account) {
     if (index >= 0)
         m_accounts.removeAt(index);
 }
+
+} // namespace kelvrik

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace kelvrik {
+
 class ParsedAccount;
 
 // Every account one conversion made, in creation order (its ConversionContext keeps one).
@@ -29,3 +31,5 @@ private:
 
     QList<ParsedAccount*> m_accounts;
 };
+
+} // namespace kelvrik

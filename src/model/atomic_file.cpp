@@ -2,6 +2,8 @@
 
 #include <QSaveFile>
 
+namespace kelvrik {
+
 bool writeFileAtomically(const QString& fileName, const QByteArray& bytes) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -16,3 +18,5 @@ bool writeFileAtomically(const QString& fileName, const QByteArray& bytes) {
     }
     return file.commit();
 }
+
+} // namespace kelvrik

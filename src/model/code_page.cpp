@@ -7,6 +7,8 @@
 #include <iconv.h>
 #include <locale.h>
 
+namespace kelvrik {
+
 namespace {
 
 bool isUtf8(const QString& codePage) {
@@ -175,3 +177,5 @@ std::optional<QByteArray> encodeToCodePage(const QString& text, const QString& c
         return std::nullopt;
     return bytes;
 }
+
+} // namespace kelvrik

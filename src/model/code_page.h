@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace kelvrik {
+
 // Encodes `text` in the code page named `codePage` (an iconv name such as "WINDOWS-1252" or
 // "UTF-8"). A character the code page lacks becomes a similar letter when there is one ("ł" →
 // "l"), otherwise one "?". The result does not depend on the process locale. nullopt when the
@@ -41,3 +43,5 @@ private:
     iconv_t m_cd = kClosed;
     bool m_asciiAsItIs = false;
 };
+
+} // namespace kelvrik

@@ -7,13 +7,16 @@
 #include "security_registry.h"
 #include "statement_run_state.h"
 
+namespace kelvrik {
+
 // Everything one conversion changes while it reads and writes: the date orders and years it
 // learned, the statement's bank and kind, the IIF settings, its trace, and the accounts and
 // securities its readers made. Each conversion has its own, so that nothing of one steers the
 // next and conversions on different threads stay apart.
 //
-// Nothing finds a context by itself: whoever runs a conversion makes one and hands it (or the
-// part that is needed) to every reader, rule and writer it calls, first among their parameters.
+// Nothing finds a context by itself: whoever runs a conversion makes one and hands it (or just
+// the member that is needed) to every reader, rule and writer it calls, first among their
+// parameters.
 class ConversionContext {
 public:
     ConversionContext() = default;
@@ -30,3 +33,5 @@ public:
     AccountRegistry accounts;
     SecurityRegistry securities;
 };
+
+} // namespace kelvrik

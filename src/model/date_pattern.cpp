@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+namespace kelvrik {
+
 namespace {
 
 QString padded(int value, int width) {
@@ -76,3 +78,5 @@ QString formatDatePattern(QDate date, const QString& pattern) {
     }
     return result;
 }
+
+} // namespace kelvrik

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace kelvrik {
+
 // What date reading has learned in one conversion: the field order the caller prefers and the
 // one the file proved, the years that complete short dates, and whether dots separate fields.
 // The date helper fills it from the clock and the regional settings on first use.
@@ -32,3 +34,5 @@ struct DateState {
     };
     QHash<QString, Reading> readings;
 };
+
+} // namespace kelvrik

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace kelvrik {
+
 namespace DayNumber {
 
 namespace {
@@ -36,3 +38,5 @@ QDateTime toDateTime(double dayNumber) {
 }
 
 } // namespace DayNumber
+
+} // namespace kelvrik

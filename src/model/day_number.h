@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 
+namespace kelvrik {
+
 // Dates travel through the program as day numbers counted from 30 December 1899; the fraction
 // is the time of day and 0 means "no date".
 namespace DayNumber {
@@ -16,3 +18,5 @@ QDate toDate(double dayNumber);
 QDateTime toDateTime(double dayNumber);
 
 } // namespace DayNumber
+
+} // namespace kelvrik

@@ -2,6 +2,8 @@
 
 #include <QTime>
 
+namespace kelvrik {
+
 namespace DiagnosticTrace {
 
 void write(const Sink& sink, const QString& message) {
@@ -11,3 +13,5 @@ void write(const Sink& sink, const QString& message) {
 }
 
 } // namespace DiagnosticTrace
+
+} // namespace kelvrik

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace kelvrik {
+
 // Where a conversion's diagnostic lines go: a sink the conversion's context holds (see
 // ConversionContext). A context starts without one, and then write() does nothing; callers that
 // build long messages ask isActive() first.
@@ -18,3 +20,5 @@ inline bool isActive(const Sink& sink) {
 void write(const Sink& sink, const QString& message);
 
 } // namespace DiagnosticTrace
+
+} // namespace kelvrik

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace kelvrik {
+
 namespace IIFParser {
 
 namespace {
@@ -398,3 +400,5 @@ QString forceIIFExtension(const QString& chosenName) {
 }
 
 } // namespace IIFParser
+
+} // namespace kelvrik

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace kelvrik {
+
 class ParsedTransaction;
 
 // Turns transactions into the lines of an IIF file for one of three targets and writes the
@@ -73,3 +75,5 @@ QString proposeOutputFileName(const QString& inputFileName, bool inputIsPlacehol
 QString forceIIFExtension(const QString& chosenName);
 
 } // namespace IIFParser
+
+} // namespace kelvrik

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace kelvrik {
+
 class ParsedTransaction;
 class ParsedCategory;
 
@@ -23,3 +25,5 @@ using ImportResetCallback = std::function<void()>;
 inline constexpr int kLoadStarted = 0;
 inline constexpr int kLoadProgress = 1;
 inline constexpr int kLoadFinished = 2;
+
+} // namespace kelvrik

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kelvrik {
+
 QString normalizeText(const QString& text) {
     // Most texts hold none of the three characters: they are returned without a copy.
     const bool needsChange = std::any_of(text.begin(), text.end(), [](QChar c) {
@@ -25,3 +27,5 @@ QString normalizeText(const QString& text) {
     }
     return result;
 }
+
+} // namespace kelvrik

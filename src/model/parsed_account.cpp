@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cmath>
 
+namespace kelvrik {
+
 namespace {
 
 // Tested in this order; the first rule with a word contained in the upper-cased text wins.
@@ -229,3 +231,5 @@ void ParsedAccount::populateSecurities(const SecurityRegistry& securities) {
             transaction->populateSecurityById(securities);
     }
 }
+
+} // namespace kelvrik

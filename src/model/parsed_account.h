@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace kelvrik {
+
 class AccountRegistry;
 class ParsedTransaction;
 class SecurityRegistry;
@@ -154,3 +156,5 @@ private:
     ParsedAccount* m_parentAccount = nullptr;
     bool m_destroying = false;
 };
+
+} // namespace kelvrik

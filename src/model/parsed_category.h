@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace kelvrik {
+
 // One entry of a category list read from an input. The setters only store.
 class ParsedCategory {
 public:
@@ -30,3 +32,5 @@ private:
     QString m_taxSchedule;
     int m_row = 0;
 };
+
+} // namespace kelvrik

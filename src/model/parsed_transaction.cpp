@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace kelvrik {
+
 ParsedTransaction* ParsedTransaction::create() {
     return new ParsedTransaction();
 }
@@ -536,3 +538,5 @@ bool hasSimilarTransaction(const QList<ParsedTransaction*>& list,
     }
     return false;
 }
+
+} // namespace kelvrik

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace kelvrik {
+
 class AccountRegistry;
 class ParsedAccount;
 class SecurityRegistry;
@@ -315,3 +317,5 @@ private:
 // begins with the other. The PDF reader uses it to skip a line it has already taken.
 bool hasSimilarTransaction(const QList<ParsedTransaction*>& list,
                            const ParsedTransaction& transaction);
+
+} // namespace kelvrik

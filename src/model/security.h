@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace kelvrik {
+
 // An investment security as the OFX and QIF readers register it (see SecurityRegistry).
 struct Security {
     QString id;
@@ -9,3 +11,5 @@ struct Security {
     QString name;
     QString ticker;
 };
+
+} // namespace kelvrik

@@ -2,6 +2,8 @@
 
 #include "text_case.h"
 
+namespace kelvrik {
+
 qsizetype SecurityRegistry::count() const {
     return m_table ? static_cast<qsizetype>(m_table->entries.size()) : 0;
 }
@@ -51,3 +53,5 @@ Security& registerNamedSecurity(SecurityRegistry& securities, const QString& nam
     security.typeID = securityType;
     return security;
 }
+
+} // namespace kelvrik

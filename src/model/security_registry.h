@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace kelvrik {
+
 // The securities one conversion's readers registered (its ConversionContext keeps them), as
 // (key, security) pairs in insertion order. The list comes into being with the first
 // registration and owns its records; keys are looked up without regard to letter case.
@@ -43,3 +45,5 @@ Security& registerSecurityById(SecurityRegistry& securities, const QString& uniq
 // one.
 Security& registerNamedSecurity(SecurityRegistry& securities, const QString& name,
                                 const QString& ticker, const QString& securityType);
+
+} // namespace kelvrik

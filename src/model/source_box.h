@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace kelvrik {
+
 // A box on a statement's page, in the reader's page pixels (300 dots per inch, origin top left,
 // y growing downwards).
 struct PageBox {
@@ -24,3 +26,5 @@ struct SourceBox {
 
     bool operator==(const SourceBox&) const = default;
 };
+
+} // namespace kelvrik

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kelvrik {
+
 // Values one statement run settles and its rules read: which bank's layout rules apply and what
 // kind of statement it is. They belong to the conversion (see ConversionContext); a run resets
 // them when it starts.
@@ -23,3 +25,5 @@ inline constexpr int kBankAccount = 1;
 inline constexpr int kCreditCard = 2;
 
 } // namespace StatementRun
+
+} // namespace kelvrik

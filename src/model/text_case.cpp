@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kelvrik {
+
 namespace {
 
 // The upper-case form of one UTF-16 unit; ASCII without the Unicode tables, a surrogate as it is.
@@ -40,3 +42,5 @@ QString upperKeepLength(const QString& text) {
 QString asciiUpper(const QString& text) {
     return converted(text, asciiUpperOf);
 }
+
+} // namespace kelvrik

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace kelvrik {
+
 namespace {
 
 using namespace StatementRules;
@@ -252,3 +254,5 @@ void PDFStatementParser::scanFirstPage(Page& firstPage,
     if (run.statementType == StatementRun::kUnknownType)
         detectBankFromLastPages(m_context, firstPage, pages);
 }
+
+} // namespace kelvrik

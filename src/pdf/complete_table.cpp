@@ -2,6 +2,8 @@
 
 #include "conversion_context.h"
 
+namespace kelvrik {
+
 TextElement* CompleteTable::makeElement(const QString& value, int top, int left, int height,
                                         int width) {
     m_madeUpElements.push_back(
@@ -13,3 +15,5 @@ Line* CompleteTable::makeRow() {
     m_rows.push_back(std::make_unique<Line>());
     return m_rows.back().get();
 }
+
+} // namespace kelvrik

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace kelvrik {
+
 class ConversionContext;
 class Page;
 
@@ -107,3 +109,5 @@ private:
     std::vector<std::unique_ptr<TextElement>> m_madeUpElements;
     std::vector<std::unique_ptr<Line>> m_rows;
 };
+
+} // namespace kelvrik

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+namespace kelvrik {
+
 namespace {
 
 const TextElement* elementOf(const std::unique_ptr<TextElement>& element) {
@@ -105,3 +107,5 @@ void sortElements(std::vector<std::unique_ptr<TextElement>>& list, ElementCompar
 void sortElements(std::vector<TextElement*>& list, ElementComparer comparer) {
     mergeSort(list, comparer);
 }
+
+} // namespace kelvrik

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace kelvrik {
+
 // Orderings of elements. A comparer returns a negative number when a comes first, a positive
 // one when b does, and 0 when either may.
 using ElementComparer = int (*)(const TextElement* a, const TextElement* b);
@@ -23,3 +25,5 @@ int textElementColumnComparer(const TextElement* a, const TextElement* b);
 // equal keep their order.
 void sortElements(std::vector<std::unique_ptr<TextElement>>& list, ElementComparer comparer);
 void sortElements(std::vector<TextElement*>& list, ElementComparer comparer);
+
+} // namespace kelvrik

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace kelvrik {
+
 int Line::height() const {
     return std::max(bottom - top, 1);
 }
@@ -54,3 +56,5 @@ bool Line::hasText(const QString& words, int checkUntil) const {
     }
     return false;
 }
+
+} // namespace kelvrik

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace kelvrik {
+
 class TextElement;
 
 // A row of elements and its bounding box. A line never owns its elements: they belong to a page
@@ -35,3 +37,5 @@ public:
     TextElement* dateText = nullptr;
     TextElement* amountText = nullptr;
 };
+
+} // namespace kelvrik

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace kelvrik {
+
 namespace {
 
 // A repaired date must read, and read inside the period.
@@ -76,3 +78,5 @@ std::optional<QString> OcrSlips::repaired(DateState& dates, const QString& text,
     }
     return lettersInAmount(s);
 }
+
+} // namespace kelvrik

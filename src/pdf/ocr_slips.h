@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace kelvrik {
+
 // Slips a scanned statement's text layer makes, repaired only where the reading is sure:
 // "07107" (a slash read as 1) and "21 /07" (stray blanks) become dates when the repaired date
 // lies in the statement period; "1O5.00" (a letter O or l for a digit) becomes an amount.
@@ -19,3 +21,5 @@ std::optional<QString> repaired(DateState& dates, const QString& text,
                                 const StatementPeriod& period, bool startsRow);
 
 } // namespace OcrSlips
+
+} // namespace kelvrik

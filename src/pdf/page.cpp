@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace kelvrik {
+
 namespace {
 
 // How many elements after the first one amountOnLine and dateOnLine look at.
@@ -232,3 +234,5 @@ bool Page::textOnlyOnLine(TextElement* tFirst, int tIndex, Page& page) {
     }
     return true;
 }
+
+} // namespace kelvrik

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace kelvrik {
+
 // The text of one PDF page. The page owns its elements and lines; elements keep their address
 // while they are in a list, so lines and tables may point at them.
 class Page {
@@ -53,3 +55,5 @@ public:
     // Whether the up to four neighbours on each side of tFirst on its row are all texts.
     static bool textOnlyOnLine(TextElement* tFirst, int tIndex, Page& page);
 };
+
+} // namespace kelvrik

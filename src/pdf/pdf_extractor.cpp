@@ -4,6 +4,8 @@
 #include "diagnostic_trace.h"
 #include "post_parse.h"
 
+namespace kelvrik {
+
 namespace {
 
 // "<prefix><page>:<text>;(t:<top>;b:<bottom>;l:<left>;r:<right>;h:<height>;t:<type>)"
@@ -60,3 +62,5 @@ PDFExtractor::process(ConversionContext& context, const QString& fileName,
     postParse(context.trace, pages);
     return pages;
 }
+
+} // namespace kelvrik

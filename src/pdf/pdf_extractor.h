@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace kelvrik {
+
 class ConversionContext;
 
 // From a PDF file to pages of positioned elements: the chosen engine reads the raw pieces of
@@ -31,3 +33,5 @@ public:
 private:
     std::unique_ptr<PDFEngine> m_engine;
 };
+
+} // namespace kelvrik

@@ -3,6 +3,8 @@
 #include "parsed_transaction.h"
 #include "pdf_extractor.h"
 
+namespace kelvrik {
+
 PDFStatementParser::PDFStatementParser(ConversionContext& context, int pdfLibrary)
     : m_context(context), m_pdfLibrary(pdfLibrary) {}
 
@@ -18,3 +20,5 @@ bool PDFStatementParser::parse(const QString& fileName, QList<ParsedTransaction*
     run(pages, transactions);
     return true;
 }
+
+} // namespace kelvrik

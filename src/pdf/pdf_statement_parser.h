@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace kelvrik {
+
 class ConversionContext;
 class ParsedTransaction;
 
@@ -25,7 +27,7 @@ class ParsedTransaction;
 //
 // The reader works for one conversion, whose context it is given: the run state it settles (the
 // bank, the kind of statement), the dates it learns, the accounts its transactions join and the
-// trace it writes. The rules get the parser, or the part of the context they need.
+// trace it writes. The rules get the parser, or just the member of the context they need.
 //
 // The reader is a long list of small rules; each group lives in its own file:
 //   statement_run.cpp      the walk, page clean-up, joins, row dispatch, flushTable
@@ -169,3 +171,5 @@ private:
     ConversionContext& m_context;
     int m_pdfLibrary = 0;
 };
+
+} // namespace kelvrik

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kelvrik {
+
 namespace {
 
 // A piece more than this many times taller or shorter than the line, and lower down, starts a
@@ -141,3 +143,5 @@ void postParse(const DiagnosticTrace::Sink& trace, std::vector<std::unique_ptr<P
     for (const std::unique_ptr<Page>& page : pages)
         postParsePage(trace, *page);
 }
+
+} // namespace kelvrik

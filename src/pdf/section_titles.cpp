@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+namespace kelvrik {
+
 namespace {
 
 using namespace StatementRules;
@@ -431,3 +433,5 @@ std::optional<int> PDFStatementParser::applySectionTitles(Page& page, int i) {
     }
     return std::nullopt;
 }
+
+} // namespace kelvrik

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+namespace kelvrik {
+
 namespace {
 
 // An account-number caption, then the number: masks (X, *, bullets, dots, an ellipsis), digits,
@@ -40,3 +42,5 @@ QString StatementAccounts::numberIn(const QString& text) {
     }
     return {};
 }
+
+} // namespace kelvrik

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace kelvrik {
+
 // The account a statement's table belongs to, from the account number printed with it:
 // "Account Number: XXXXXX12345", "Acct # ...4321", "Card ending in 1234". Masked and full forms of
 // one number are the same account: the key is the number's last four digits.
@@ -12,3 +14,5 @@ namespace StatementAccounts {
 QString numberIn(const QString& text);
 
 } // namespace StatementAccounts
+
+} // namespace kelvrik

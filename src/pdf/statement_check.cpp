@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace kelvrik {
+
 namespace {
 
 // ---- Vocabulary ---------------------------------------------------------------------------
@@ -553,3 +555,5 @@ StatementCheck::Result StatementCheck::check(const PrintedBalances& printed,
                          : Outcome::Differs;
     return result;
 }
+
+} // namespace kelvrik

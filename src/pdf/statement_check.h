@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+namespace kelvrik {
+
 class ParsedTransaction;
 
 // A statement prints its own proof: an opening and a closing balance. The check compares them
@@ -150,3 +152,5 @@ Result check(const PrintedBalances& printed, const QList<ParsedTransaction*>& ro
              const StatementPeriod& period = {});
 
 } // namespace StatementCheck
+
+} // namespace kelvrik

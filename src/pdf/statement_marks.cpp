@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace kelvrik {
+
 namespace {
 
 PageBox boxOf(const TextElement& e, int page) {
@@ -104,3 +106,5 @@ StatementMarks StatementMarking::mark(const std::vector<std::unique_ptr<Page>>& 
     }
     return marks;
 }
+
+} // namespace kelvrik

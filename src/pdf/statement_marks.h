@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace kelvrik {
+
 class ParsedTransaction;
 
 // What the reader used on a statement's pages besides the rows' own cells, to be drawn over the
@@ -42,3 +44,5 @@ std::vector<PageBox> likelyMisses(const Page& page, const QList<ParsedTransactio
                                   const std::vector<PageBox>& moneyCaptions = {});
 
 } // namespace StatementMarking
+
+} // namespace kelvrik

@@ -26,6 +26,8 @@
 #include <memory>
 #include <span>
 
+namespace kelvrik {
+
 namespace {
 
 using namespace StatementRules;
@@ -842,3 +844,5 @@ void PDFStatementParser::writeTransactions(QList<ParsedTransaction*>& transactio
             writer.writeTable(*table);
     }
 }
+
+} // namespace kelvrik

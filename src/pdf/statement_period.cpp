@@ -12,6 +12,8 @@
 #include <map>
 #include <tuple>
 
+namespace kelvrik {
+
 namespace {
 
 // ---- Vocabulary ---------------------------------------------------------------------------
@@ -555,3 +557,5 @@ StatementPeriod StatementPeriodFinder::find(DateState& dates,
         return {};
     return periodAround(*best, merged);
 }
+
+} // namespace kelvrik

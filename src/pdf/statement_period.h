@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace kelvrik {
+
 // The period a statement covers, read from its own text before any row is read: a printed
 // period ("January 14, 2021 through February 10, 2021", "12/01/24 - 12/31/24"), or a statement
 // date under or beside its caption ("STATEMENT DATE: August 15, 2014"), or a date printed at
@@ -68,3 +70,5 @@ StatementPeriod find(DateState& dates, const std::vector<std::unique_ptr<Page>>&
                      int latestYear);
 
 } // namespace StatementPeriodFinder
+
+} // namespace kelvrik

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+namespace kelvrik {
+
 // What every rule of the statement reader asks: a text against a keyword list in the matcher's
 // three modes, the bank of the run it is handed, and the conversion's diagnostic trace.
 namespace StatementRules {
@@ -47,3 +49,5 @@ inline bool tracing(const ConversionContext& context) {
 }
 
 } // namespace StatementRules
+
+} // namespace kelvrik

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <initializer_list>
 
+namespace kelvrik {
+
 namespace {
 
 // Every element learns its page, so that the rows read from it can say where they stand.
@@ -914,3 +916,5 @@ void PDFStatementParser::checkBalanceTable() {
         }
     }
 }
+
+} // namespace kelvrik

@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+namespace kelvrik {
+
 namespace StatementVocabulary {
 
 namespace {
@@ -304,3 +306,5 @@ const QString& notHeaderWords() {
 }
 
 } // namespace StatementVocabulary
+
+} // namespace kelvrik

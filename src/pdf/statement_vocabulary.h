@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace kelvrik {
+
 // The words and phrases the statement reader recognises: column captions of transaction tables,
 // section titles and summary lines. Every list is a keyword list as MatchHelper::match takes it
 // ("\"DATE\",\"DATUM\",..."); entries are kept as banks print them, duplicates included.
@@ -72,3 +74,5 @@ const QString& transPostCaption();
 const QString& nilAmountWords();
 
 } // namespace StatementVocabulary
+
+} // namespace kelvrik

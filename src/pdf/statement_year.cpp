@@ -12,6 +12,8 @@
 #include <cmath>
 #include <optional>
 
+namespace kelvrik {
+
 namespace {
 
 using namespace StatementRules;
@@ -247,3 +249,5 @@ bool PDFStatementParser::applyYearRules(Page& page, int i) {
     yearInPhrase(step);
     return false;
 }
+
+} // namespace kelvrik

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+namespace kelvrik {
+
 namespace {
 
 using namespace StatementRules;
@@ -1028,3 +1030,5 @@ bool PDFStatementParser::findHeader(Page& page, CompleteTable& table, TextElemen
         table.skip = true;
     return true;
 }
+
+} // namespace kelvrik

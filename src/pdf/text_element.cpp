@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace kelvrik {
+
 namespace {
 
 // "1,234.56", "12.50": the dot separates the decimals. In "2.500,00" it only groups thousands, and
@@ -232,3 +234,5 @@ bool TextElement::fitsMemoColumn(const TextElement* memoColumn) const {
 bool TextElement::underLine(const Line& line) const {
     return right() > line.left && left < line.right && hMiddle() > line.left;
 }
+
+} // namespace kelvrik

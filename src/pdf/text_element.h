@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace kelvrik {
+
 // A rectangle as a PDF engine reports it, in PDF points with y growing upwards.
 using PDFRect = RawRect;
 
@@ -116,3 +118,5 @@ private:
     // isAmount() of the current value, once asked: the rules ask it many times per element.
     mutable std::optional<bool> m_isAmount;
 };
+
+} // namespace kelvrik

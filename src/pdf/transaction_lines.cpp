@@ -18,6 +18,8 @@
 #include <optional>
 #include <utility>
 
+namespace kelvrik {
+
 namespace {
 
 using namespace StatementRules;
@@ -1116,3 +1118,5 @@ void CompleteTable::addAmountToHeader(Line& line) {
     header.addText(makeElement(QStringLiteral("Amount"), header.top, amount.left,
                                header.texts.front()->height, amount.width));
 }
+
+} // namespace kelvrik

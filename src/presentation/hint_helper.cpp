@@ -5,6 +5,8 @@
 #include <array>
 #include <iterator>
 
+namespace kelvrik {
+
 namespace {
 
 // Translation key 0: the text is not translatable.
@@ -150,3 +152,5 @@ QString HintHelper::hintText(int translationKey) {
 void HintHelper::resetTexts() {
     table().texts = builtInTable().texts;
 }
+
+} // namespace kelvrik

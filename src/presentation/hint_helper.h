@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace kelvrik {
+
 // The explanation shown for a control of the main window.
 struct HintPackage {
     // Empty when no hint fits the control.
@@ -28,3 +30,5 @@ public:
     // Back to the built-in texts (for tests).
     static void resetTexts();
 };
+
+} // namespace kelvrik

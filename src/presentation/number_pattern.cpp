@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace kelvrik {
+
 namespace {
 
 // The significant digits a double is read with before it is rounded to the pattern's decimals.
@@ -242,3 +244,5 @@ QString formatNumberPattern(double value, const QString& pattern) {
 QChar thousandsSeparatorFor(QChar decimalSeparator) {
     return decimalSeparator == u',' ? QChar(u'.') : QChar(u',');
 }
+
+} // namespace kelvrik

@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QString>
 
+namespace kelvrik {
+
 // Formats a number with a pattern such as ",0.00;-,0.00".
 //
 // A pattern has up to three sections separated by ";": values above zero (and all values when it
@@ -30,3 +32,5 @@ QString formatNumberPattern(double value, const QString& pattern);
 // The thousands separator that goes with a decimal separator: "." beside a decimal comma,
 // "," otherwise.
 QChar thousandsSeparatorFor(QChar decimalSeparator);
+
+} // namespace kelvrik

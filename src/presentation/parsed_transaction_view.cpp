@@ -7,7 +7,8 @@
 
 #include <array>
 #include <iterator>
-#include <optional>
+
+namespace kelvrik {
 
 namespace {
 
@@ -147,67 +148,42 @@ Formats defaultOutputFormats() {
             QStringLiteral("0.000000;-0.000000"), QStringLiteral("0.000000;-0.000000")};
 }
 
-struct ViewState {
-    std::array<QString, ParsedTransactionView::kTitleCount> titles;
-    std::optional<QStringList> header;
-    std::optional<QStringList> rightColumns;
-    Formats view = defaultViewFormats();
-    Formats output = defaultOutputFormats();
-    Formats current = view;
-};
-
-ViewState startState() {
-    ViewState state;
-    for (const TitleText& title : kTitles)
-        state.titles[static_cast<int>(title.title)] = QString::fromUtf16(title.text);
-    return state;
-}
-
-ViewState& state() {
-    static ViewState viewState = startState();
-    return viewState;
-}
-
 bool isTitle(Title title) {
     const int index = static_cast<int>(title);
     return index >= 0 && index < ParsedTransactionView::kTitleCount;
 }
 
-QString currentTitle(Title title) {
-    return isTitle(title) ? state().titles[static_cast<int>(title)] : QString();
-}
-
-QString amountText(double value) {
-    return formatNumberPattern(value, state().current.amount);
+QString amountText(double value, const Formats& formats) {
+    return formatNumberPattern(value, formats.amount);
 }
 
 // An amount column that stays empty for 0.
-QString amountOrEmpty(double value) {
-    return value == 0.0 ? QString() : amountText(value);
+QString amountOrEmpty(double value, const Formats& formats) {
+    return value == 0.0 ? QString() : amountText(value, formats);
 }
 
 // A transaction without a date shows the day numbers' day 0, as the output does.
-QString dateText(double dayNumber) {
+QString dateText(double dayNumber, const Formats& formats) {
     QDate day = DayNumber::toDate(dayNumber);
     if (!day.isValid())
         day = QDate(1899, 12, 30);
-    return formatDatePattern(day, state().current.date);
+    return formatDatePattern(day, formats.date);
 }
 
-QString cellText(const ParsedTransaction& t, const Column& column) {
+QString textOfColumn(const ParsedTransaction& t, const Column& column, const Formats& formats) {
     switch (column.cell) {
     case Cell::RowNumber:
         return QString::number(t.row());
     case Cell::Date:
-        return dateText(t.date());
+        return dateText(t.date(), formats);
     case Cell::TransType:
         return t.transType();
     case Cell::Amount:
-        return amountText(t.amount());
+        return amountText(t.amount(), formats);
     case Cell::Deposit:
-        return amountOrEmpty(t.amountIn());
+        return amountOrEmpty(t.amountIn(), formats);
     case Cell::Withdrawal:
-        return amountOrEmpty(t.amountOut());
+        return amountOrEmpty(t.amountOut(), formats);
     case Cell::Category:
         return t.mappedCategory();
     case Cell::Payee:
@@ -223,7 +199,7 @@ QString cellText(const ParsedTransaction& t, const Column& column) {
     case Cell::Class:
         return t.rawClass();
     case Cell::SplitAmount:
-        return amountText(t.getSplitAmounts(column.splitPart));
+        return amountText(t.getSplitAmounts(column.splitPart), formats);
     case Cell::SplitCategory:
         return t.getSplitCategory(column.splitPart);
     }
@@ -232,30 +208,42 @@ QString cellText(const ParsedTransaction& t, const Column& column) {
 
 } // namespace
 
-const QStringList& ParsedTransactionView::header() {
-    std::optional<QStringList>& header = state().header;
-    if (!header) {
-        header.emplace();
-        for (const Column& column : kColumns)
-            header->append(currentTitle(column.title));
-    }
-    return *header;
+ParsedTransactionView::ParsedTransactionView()
+    : m_view(defaultViewFormats()), m_output(defaultOutputFormats()), m_current(m_view) {
+    for (const TitleText& title : kTitles)
+        m_titles[static_cast<std::size_t>(title.title)] = QString::fromUtf16(title.text);
+    buildLists();
 }
 
-const QStringList& ParsedTransactionView::rightColumns() {
-    std::optional<QStringList>& right = state().rightColumns;
-    if (!right) {
-        right.emplace();
-        for (const Title title : kRightAlignedTitles)
-            right->append(currentTitle(title));
-    }
-    return *right;
+void ParsedTransactionView::buildLists() {
+    m_header.clear();
+    for (const Column& column : kColumns)
+        m_header.append(titleText(column.title));
+    m_rightColumns.clear();
+    for (const Title title : kRightAlignedTitles)
+        m_rightColumns.append(titleText(title));
 }
 
-QString ParsedTransactionView::columnValue(const ParsedTransaction& transaction, int n) {
+QString ParsedTransactionView::cellText(const ParsedTransaction& transaction, int n,
+                                        const Formats& formats) const {
     if (n < 0 || n >= kColumnCount)
         return {};
-    return cellText(transaction, kColumns[n]);
+    return textOfColumn(transaction, kColumns[n], formats);
+}
+
+QString ParsedTransactionView::columnValue(const ParsedTransaction& transaction, int n) const {
+    return cellText(transaction, n, m_current);
+}
+
+QStringList ParsedTransactionView::cellTexts(const ParsedTransaction& transaction,
+                                             bool output) const {
+    const Formats& formats = output ? m_output : m_view;
+    QStringList texts;
+    const int count = static_cast<int>(m_header.size());
+    texts.reserve(count);
+    for (int n = 0; n < count; ++n)
+        texts.append(cellText(transaction, n, formats));
+    return texts;
 }
 
 QStringList ParsedTransactionView::row(const ParsedTransaction& transaction, bool output) {
@@ -267,77 +255,27 @@ QStringList ParsedTransactionView::row(const ParsedTransaction& transaction, boo
 QStringList& ParsedTransactionView::row(const ParsedTransaction& transaction, bool output,
                                         QStringList& existingRow) {
     setFormats(output);
-    existingRow.clear();
-    const int count = static_cast<int>(header().size());
-    existingRow.reserve(count);
-    for (int n = 0; n < count; ++n)
-        existingRow.append(columnValue(transaction, n));
+    existingRow = cellTexts(transaction, output);
     return existingRow;
 }
 
 void ParsedTransactionView::setFormats(bool output) {
-    state().current = output ? state().output : state().view;
+    m_current = output ? m_output : m_view;
 }
 
-void ParsedTransactionView::setViewDateFormat(const QString& value) {
-    state().view.date = value;
-}
-
-void ParsedTransactionView::setViewAmountFormat(const QString& value) {
-    state().view.amount = value;
-}
-
-void ParsedTransactionView::setViewPriceFormat(const QString& value) {
-    state().view.price = value;
-}
-
-void ParsedTransactionView::setViewQuantityFormat(const QString& value) {
-    state().view.quantity = value;
-}
-
-void ParsedTransactionView::setOutputDateFormat(const QString& value) {
-    state().output.date = value;
-}
-
-void ParsedTransactionView::setOutputAmountFormat(const QString& value) {
-    state().output.amount = value;
-}
-
-void ParsedTransactionView::setOutputPriceFormat(const QString& value) {
-    state().output.price = value;
-}
-
-void ParsedTransactionView::setOutputQuantityFormat(const QString& value) {
-    state().output.quantity = value;
-}
-
-const ParsedTransactionView::Formats& ParsedTransactionView::viewFormats() {
-    return state().view;
-}
-
-const ParsedTransactionView::Formats& ParsedTransactionView::outputFormats() {
-    return state().output;
-}
-
-const ParsedTransactionView::Formats& ParsedTransactionView::currentFormats() {
-    return state().current;
-}
-
-QString ParsedTransactionView::titleText(Title title) {
-    return currentTitle(title);
+QString ParsedTransactionView::titleText(Title title) const {
+    return isTitle(title) ? m_titles[static_cast<std::size_t>(title)] : QString();
 }
 
 void ParsedTransactionView::setTitleText(Title title, const QString& value) {
     if (!isTitle(title))
         return;
-    ViewState& current = state();
-    QString& text = current.titles[static_cast<int>(title)];
+    QString& text = m_titles[static_cast<std::size_t>(title)];
     if (text == value)
         return;
     text = value;
-    // A new language reaches the lists: they are built again at their next use.
-    current.header.reset();
-    current.rightColumns.reset();
+    // A new language reaches the lists.
+    buildLists();
 }
 
 bool ParsedTransactionView::setTitleTextForKey(int translationKey, const QString& value) {
@@ -352,6 +290,4 @@ bool ParsedTransactionView::setTitleTextForKey(int translationKey, const QString
     return false;
 }
 
-void ParsedTransactionView::resetForTesting() {
-    state() = startState();
-}
+} // namespace kelvrik

@@ -3,22 +3,25 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
+namespace kelvrik {
+
 class ParsedTransaction;
 
 // Turns a transaction into the texts of one row of the preview grid.
 //
-// The view owns the grid's column titles (in column order), the titles whose cells are
-// right-aligned, and the date and number formats values are written with. It keeps no state
-// per transaction: everything is process-wide and belongs to the main thread.
+// A view holds the grid's column titles (in column order), the titles whose cells are
+// right-aligned, and the date and number formats values are written with: the settings of one
+// preview, which the window's preview list owns. It keeps no state per transaction.
 //
 // Formats come in two sets: the view set for the preview and the output set for files. One set
 // at a time is current; row() makes the set it is asked for current, and a columnValue() call
 // of its own uses whichever set the last row() or setFormats() chose. A format setter changes
 // only its set; the current formats follow at the next setFormats().
 //
-// The titles are replaceable texts (the translation of the main window sets them). The column
-// list and the right-aligned list take them as they are when each list is first asked for, and
-// keep those texts for the rest of the run.
+// The titles are replaceable texts (the translation of the main window sets them); the column
+// list and the right-aligned list follow them.
 class ParsedTransactionView {
 public:
     // Every text that can appear as a title; the first 29 are the columns, in column order.
@@ -75,44 +78,59 @@ public:
         bool operator==(const Formats&) const = default;
     };
 
-    // The column titles in column order, built on first use and again after a title changed.
-    static const QStringList& header();
-    // The titles whose cells are right-aligned, built like header(). Some of them name no column.
-    static const QStringList& rightColumns();
+    // Default titles and formats, the view set current.
+    ParsedTransactionView();
+
+    // The column titles in column order.
+    const QStringList& header() const { return m_header; }
+    // The titles whose cells are right-aligned. Some of them name no column.
+    const QStringList& rightColumns() const { return m_rightColumns; }
 
     // The text of column n (0-based) for the transaction, written with the current formats;
     // empty for an n that is no column.
-    static QString columnValue(const ParsedTransaction& transaction, int n);
+    QString columnValue(const ParsedTransaction& transaction, int n) const;
+    // The text of every column in column order, written with the output set (output true) or
+    // the view set; the current set stays as it is.
+    QStringList cellTexts(const ParsedTransaction& transaction, bool output) const;
     // Makes the output set (output true) or the view set current, then returns the text of
     // every column in column order.
-    static QStringList row(const ParsedTransaction& transaction, bool output);
+    QStringList row(const ParsedTransaction& transaction, bool output);
     // The same, written into existingRow (cleared first), which is returned.
-    static QStringList& row(const ParsedTransaction& transaction, bool output,
-                            QStringList& existingRow);
+    QStringList& row(const ParsedTransaction& transaction, bool output, QStringList& existingRow);
 
     // Copies the output set (output true) or the view set into the current formats.
-    static void setFormats(bool output);
+    void setFormats(bool output);
 
-    static void setViewDateFormat(const QString& value);
-    static void setViewAmountFormat(const QString& value);
-    static void setViewPriceFormat(const QString& value);
-    static void setViewQuantityFormat(const QString& value);
-    static void setOutputDateFormat(const QString& value);
-    static void setOutputAmountFormat(const QString& value);
-    static void setOutputPriceFormat(const QString& value);
-    static void setOutputQuantityFormat(const QString& value);
-    static const Formats& viewFormats();
-    static const Formats& outputFormats();
-    static const Formats& currentFormats();
+    void setViewDateFormat(const QString& value) { m_view.date = value; }
+    void setViewAmountFormat(const QString& value) { m_view.amount = value; }
+    void setViewPriceFormat(const QString& value) { m_view.price = value; }
+    void setViewQuantityFormat(const QString& value) { m_view.quantity = value; }
+    void setOutputDateFormat(const QString& value) { m_output.date = value; }
+    void setOutputAmountFormat(const QString& value) { m_output.amount = value; }
+    void setOutputPriceFormat(const QString& value) { m_output.price = value; }
+    void setOutputQuantityFormat(const QString& value) { m_output.quantity = value; }
+    const Formats& viewFormats() const { return m_view; }
+    const Formats& outputFormats() const { return m_output; }
+    const Formats& currentFormats() const { return m_current; }
 
     // The replaceable text of a title (a translation sets it; the lists follow).
-    static QString titleText(Title title);
-    static void setTitleText(Title title, const QString& value);
+    QString titleText(Title title) const;
+    void setTitleText(Title title, const QString& value);
     // Sets the title that the main window's translation key names (10017 "Row #", 10019
     // "Date", ...); false when the key names no title.
-    static bool setTitleTextForKey(int translationKey, const QString& value);
+    bool setTitleTextForKey(int translationKey, const QString& value);
 
-    // The start-up state: default titles and formats, the view set current, and both lists
-    // built afresh at their next use. Only tests need it; the program never rebuilds the lists.
-    static void resetForTesting();
+private:
+    // The text of column n written with `formats`.
+    QString cellText(const ParsedTransaction& transaction, int n, const Formats& formats) const;
+    void buildLists();
+
+    std::array<QString, kTitleCount> m_titles;
+    QStringList m_header;
+    QStringList m_rightColumns;
+    Formats m_view;
+    Formats m_output;
+    Formats m_current;
 };
+
+} // namespace kelvrik

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace kelvrik {
+
 namespace {
 
 const QString kResourceFolder = QStringLiteral(":/languages/");
@@ -318,3 +320,5 @@ LanguageTranslator& translatorWithPath(const QString& folder) {
         shared.pathList().prepend(cleaned);
     return shared;
 }
+
+} // namespace kelvrik

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace kelvrik {
+
 // A window or dialog that can show another language. The translator pushes the texts of the
 // current language into it one numbered key at a time, then calls postTranslate().
 class ITranslatable {
@@ -135,3 +137,5 @@ void setTranslatorAppName(const QString& name);
 LanguageTranslator& translator();
 // translator() with `folder` put first among the search folders (unless it is there already).
 LanguageTranslator& translatorWithPath(const QString& folder);
+
+} // namespace kelvrik

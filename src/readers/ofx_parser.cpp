@@ -25,6 +25,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace kelvrik {
+
 namespace {
 
 // --- vocabulary ----------------------------------------------------------------------------
@@ -972,3 +974,5 @@ int OFXParser::parseStrings(ConversionContext& context, const QStringList& lines
     notify(s, kLoadFinished);
     return s.count;
 }
+
+} // namespace kelvrik

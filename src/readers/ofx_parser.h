@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace kelvrik {
+
 class ConversionContext;
 
 // Reads the web-connect files of the OFX family (OFX, QFX, QBO, OFC, ASO) in their SGML form
@@ -33,3 +35,5 @@ public:
     // day number. The time zone is not applied. 0 when the parts don't form a valid date and time.
     static double ofxStrToDate(const QString& text);
 };
+
+} // namespace kelvrik

@@ -21,6 +21,8 @@
 #include <optional>
 #include <utility>
 
+namespace kelvrik {
+
 namespace {
 
 // What the lines after a header are.
@@ -688,3 +690,5 @@ TagValue QIFParser::parseQIFLine(const QString& line) {
     }
     return field;
 }
+
+} // namespace kelvrik

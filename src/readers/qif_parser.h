@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace kelvrik {
+
 class ConversionContext;
 
 // One QIF line split into its parts.
@@ -49,3 +51,5 @@ public:
     // dropped, and then one at its end too.
     static TagValue parseQIFLine(const QString& line);
 };
+
+} // namespace kelvrik

@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace kelvrik {
+
 namespace TextLines {
 
 namespace {
@@ -100,3 +102,5 @@ std::optional<QStringList> readFile(const QString& fileName) {
 }
 
 } // namespace TextLines
+
+} // namespace kelvrik

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace kelvrik {
+
 // Text inputs (OFX family, QIF) arrive in whatever encoding the bank used. A byte-order mark
 // selects UTF-8 or UTF-16; without one the bytes are read as UTF-8 when they are valid UTF-8,
 // and as Windows-1252 (the usual code page of bank downloads) otherwise.
@@ -25,3 +27,5 @@ std::optional<QStringList> readFile(const QString& fileName);
 std::optional<QByteArray> readBytes(const QString& fileName);
 
 } // namespace TextLines
+
+} // namespace kelvrik

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+namespace kelvrik {
+
 namespace {
 
 // Currency marks and noise removed from amounts, in this order. "â‚¬" is the euro sign's UTF-8
@@ -368,3 +370,5 @@ bool AmountHelper::isAmount(const QString& text) {
     double value = 0;
     return parseAmount(text, value, true);
 }
+
+} // namespace kelvrik

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace kelvrik {
+
 // Decides whether a text is a money amount and reads it as a signed number. Knows the usual
 // currency marks, the banks' debit and credit markers, and which of "." and "," separates the
 // decimals. Reads the decimal separator of the current regional settings; keeps no state.
@@ -24,3 +26,5 @@ public:
     // sign and its separators remain in the common cases.
     static QString cleanAmountText(const QString& text);
 };
+
+} // namespace kelvrik

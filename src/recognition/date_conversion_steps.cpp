@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace kelvrik {
+
 namespace DateConversionSteps {
 
 namespace {
@@ -434,3 +436,5 @@ double atOneInTheAfternoon(double dayNumber) {
 }
 
 } // namespace DateConversionSteps
+
+} // namespace kelvrik

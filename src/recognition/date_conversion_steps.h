@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+namespace kelvrik {
+
 // The rules DateHelper::convertDate applies to a date text, one function per rule, in the order
 // they run. They work on the upper-cased text; positions in the comments are 0-based.
 namespace DateConversionSteps {
@@ -83,3 +85,5 @@ std::optional<TrialResult> tryFormat(const QStringList& parts, int formatIndex, 
 double atOneInTheAfternoon(double dayNumber);
 
 } // namespace DateConversionSteps
+
+} // namespace kelvrik

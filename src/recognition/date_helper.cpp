@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+namespace kelvrik {
+
 namespace {
 
 using RecognitionText::trimBlanks;
@@ -734,3 +736,5 @@ int DateHelper::todayYear() {
     }
     return clock;
 }
+
+} // namespace kelvrik

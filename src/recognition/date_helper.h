@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace kelvrik {
+
 // Turns date texts in any common order, language and decoration into day numbers (whole days
 // from 30 December 1899, time of day 13:00), and learns while doing so which field order the
 // current input uses.
@@ -98,3 +100,5 @@ private:
     static bool convertDateAsWritten(DateState& dates, const QString& s, double& date,
                                      const QString& dateFormat, int yearToUse);
 };
+
+} // namespace kelvrik

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace kelvrik {
+
 namespace {
 
 // Characters a value loses before it is compared.
@@ -176,3 +178,5 @@ int MatchHelper::matchList(const QStringList& list, const QString& matchesAsStri
     }
     return -1;
 }
+
+} // namespace kelvrik

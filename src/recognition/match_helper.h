@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace kelvrik {
+
 // Tests texts (column titles, words of a statement line, memos) against keyword lists.
 //
 // A keyword list is one text of comma-separated entries, normally double-quoted:
@@ -30,3 +32,5 @@ public:
     // The entries of a keyword list as match() compares them (not cached).
     static QStringList parseKeywordList(const QString& matchesAsString);
 };
+
+} // namespace kelvrik

@@ -5,6 +5,8 @@
 #include "recognition_text.h"
 #include "text_case.h"
 
+namespace kelvrik {
+
 namespace ParserCommons {
 
 namespace {
@@ -399,3 +401,5 @@ QString cleanCheckNumber(const QString& text) {
 }
 
 } // namespace ParserCommons
+
+} // namespace kelvrik

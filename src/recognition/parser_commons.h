@@ -5,13 +5,15 @@
 
 #include <QString>
 
+namespace kelvrik {
+
 // Text helpers every reader and the main window share to clean noisy bank memos: the character
 // normaliser of the transaction model, a payee extractor, a check-number finder and a phrase
 // stripper.
 namespace ParserCommons {
 
 // Middle dots and bullets become "-", left single quotation marks "'".
-using ::normalizeText;
+using kelvrik::normalizeText;
 
 // Drops digits and the characters "-", "/", ",", "." and space, so that section titles compare
 // without their numbers and dates.
@@ -33,3 +35,5 @@ QString findCheckNumber(const QString& memo);
 QString cleanCheckNumber(const QString& text);
 
 } // namespace ParserCommons
+
+} // namespace kelvrik

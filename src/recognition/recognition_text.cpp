@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace kelvrik {
+
 namespace RecognitionText {
 
 namespace {
@@ -160,3 +162,5 @@ QStringList splitDelimitedText(QStringView text, QChar delimiter) {
 }
 
 } // namespace RecognitionText
+
+} // namespace kelvrik

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace kelvrik {
+
 // Small text primitives the recognisers share. They follow the rules the keyword lists and the
 // recognisers were written for: "trim" drops control characters and blanks (everything up to
 // U+0020) from both ends, integers are decimal with optional leading blanks and sign, and
@@ -42,3 +44,5 @@ QString replaceAllIgnoringCase(const QString& text, const QString& from, const Q
 QStringList splitDelimitedText(QStringView text, QChar delimiter);
 
 } // namespace RecognitionText
+
+} // namespace kelvrik

@@ -1,5 +1,7 @@
 #include "regional.h"
 
+namespace kelvrik {
+
 namespace {
 
 QChar firstSeparatorOf(const QString& pattern) {
@@ -45,3 +47,5 @@ void Regional::setCurrent(const Regional& regional) {
 void Regional::resetToSystem() {
     instance() = fromLocale(QLocale::system());
 }
+
+} // namespace kelvrik

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace kelvrik {
+
 // The regional settings the recognisers and the writer read: decimal separator, date separator,
 // short date pattern and the localized month names. One process-wide instance, taken from the
 // system locale at start; tests replace it so that no result depends on the machine.
@@ -25,3 +27,5 @@ struct Regional {
     // Back to the system locale's settings.
     static void resetToSystem();
 };
+
+} // namespace kelvrik

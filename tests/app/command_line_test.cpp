@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvrik;
+
 namespace {
 
 const QString kCliData = QStringLiteral(KELVRIK_TEST_DATA_DIR "/cli/");

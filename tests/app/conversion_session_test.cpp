@@ -23,6 +23,8 @@
 #include <optional>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 // US English regional settings; what a test makes outside the session (accounts, transactions)

@@ -15,6 +15,8 @@
 
 #include <map>
 
+using namespace kelvrik;
+
 namespace {
 
 const QString kCorpus = QStringLiteral(KELVRIK_CORPUS_DIR);

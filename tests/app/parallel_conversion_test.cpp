@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvrik;
+
 namespace {
 
 const QString kCorpus = QStringLiteral(KELVRIK_CORPUS_DIR);

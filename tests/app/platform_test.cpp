@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvrik;
+
 namespace {
 
 // Points the profile at a fresh folder for one test and puts the old one back afterwards.

@@ -19,6 +19,8 @@
 #include <variant>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 using SpreadsheetToIIF::Outcome;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvrik;
+
 namespace {
 
 using Statement = ConversionSession::CheckedStatement;

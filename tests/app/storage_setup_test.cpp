@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvrik;
+
 namespace {
 
 using SettingsKeys::Installed;

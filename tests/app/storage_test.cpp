@@ -12,6 +12,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+using namespace kelvrik;
+
 // Prints file contents as text in failure messages.
 static void PrintTo(const QByteArray& bytes, std::ostream* os) {
     *os << '"' << QString::fromUtf8(bytes).toStdString() << '"';

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvrik;
+
 namespace {
 
 using Title = ParsedTransactionView::Title;
@@ -22,14 +24,8 @@ protected:
     // The accounts the test makes, with their transactions; they outlive the model.
     AccountRegistry m_accounts;
 
-    void SetUp() override {
-        Regional::setCurrent(Regional::usEnglish());
-        ParsedTransactionView::resetForTesting();
-    }
-    void TearDown() override {
-        m_accounts.destroyAll();
-        ParsedTransactionView::resetForTesting();
-    }
+    void SetUp() override { Regional::setCurrent(Regional::usEnglish()); }
+    void TearDown() override { m_accounts.destroyAll(); }
 
     // A transaction dated 2020-03-<day> with the amount and memo given.
     ParsedTransaction* add(int day, double amount, const QString& memo) {
@@ -44,8 +40,7 @@ protected:
     }
 
     int column(Title title) const {
-        return int(
-            ParsedTransactionView::header().indexOf(ParsedTransactionView::titleText(title)));
+        return int(model.view().header().indexOf(model.view().titleText(title)));
     }
 
     QString cell(int row, Title title) const {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvrik;
+
 TEST(VersionText, AppendsFirstLineOfOriginFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+using namespace kelvrik;
+
 // The user's side of every dialog: answers given in advance, and a record of what was shown.
 struct DialogScript {
     QStringList openAnswer;

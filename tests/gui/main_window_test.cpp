@@ -43,6 +43,8 @@
 
 #include <memory>
 
+using namespace kelvrik;
+
 namespace {
 
 const QString kCliData = QStringLiteral(KELVRIK_TEST_DATA_DIR "/cli/");
@@ -73,12 +75,12 @@ private:
         return -1;
     }
 
-    static int columnOf(const QString& title) {
-        return int(ParsedTransactionView::header().indexOf(title));
+    static int columnOf(const TransactionListModel& model, const QString& title) {
+        return int(model.view().header().indexOf(title));
     }
 
     static QString cell(const TransactionListModel& model, int row, const QString& title) {
-        return model.data(model.index(row, columnOf(title)), Qt::DisplayRole).toString();
+        return model.data(model.index(row, columnOf(model, title)), Qt::DisplayRole).toString();
     }
 
     // Types `text` into the cell as a user would and leaves the grid.
@@ -131,7 +133,7 @@ private slots:
         // Sort by Amount with a click on its header.
         auto* list = window->findChild<QTableView*>(QStringLiteral("lvImport"));
         QHeaderView* header = list->horizontalHeader();
-        const int amount = columnOf(QStringLiteral("Amount"));
+        const int amount = columnOf(model, QStringLiteral("Amount"));
         list->scrollTo(model.index(0, amount));
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(amount) + 5, 5));
@@ -158,7 +160,7 @@ private slots:
         // A double-click turns the fuel purchase into a refund.
         const int shell = rowOf(model, QStringLiteral("SHELL OIL 5744"));
         const QRect shellRect =
-            list->visualRect(model.index(shell, columnOf(QStringLiteral("Memo"))));
+            list->visualRect(model.index(shell, columnOf(model, QStringLiteral("Memo"))));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, shellRect.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, shellRect.center());
         QCOMPARE(model.transactionAt(shell)->amount(), 25.5);
@@ -322,7 +324,7 @@ private slots:
         auto* list = window->findChild<QTableView*>(QStringLiteral("lvImport"));
 
         // Sorted by amount, the grocer's row comes first: the link follows the transaction.
-        model.sort(columnOf(QStringLiteral("Amount")), Qt::AscendingOrder);
+        model.sort(columnOf(model, QStringLiteral("Amount")), Qt::AscendingOrder);
         ParsedTransaction* grocer = model.transactionAt(0);
         QCOMPARE(grocer->amount(), -54.10);
         list->selectionModel()->setCurrentIndex(

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+using namespace kelvrik;
+
 ModalTexts::ModalTexts() {
     m_timer.setInterval(10);
     connect(&m_timer, &QTimer::timeout, this, &ModalTexts::look);

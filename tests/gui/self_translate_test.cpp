@@ -25,6 +25,8 @@
 #include <deque>
 #include <memory>
 
+using namespace kelvrik;
+
 namespace {
 
 const QString kEmail = QStringLiteral("help@example.com");

@@ -25,6 +25,8 @@
 
 #include <memory>
 
+using namespace kelvrik;
+
 namespace {
 
 constexpr char kEntry[] = "kelvrik-next";

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace kelvrik;
+
 namespace {
 
 // Placeholders nest a few levels deep at most: "file: check — side; outside".

@@ -6,7 +6,6 @@
 #include "hint_helper.h"
 #include "main_window.h"
 #include "parsed_transaction.h"
-#include "parsed_transaction_view.h"
 #include "regional.h"
 #include "storage.h"
 #include "transaction_list_model.h"
@@ -26,6 +25,8 @@
 
 #include <map>
 #include <memory>
+
+using namespace kelvrik;
 
 namespace {
 
@@ -68,7 +69,6 @@ private slots:
 
     void cleanup() {
         translator().setLanguage(LanguageTranslator::kDefaultLanguage);
-        ParsedTransactionView::resetForTesting();
         HintHelper::resetTexts();
         resetStorage();
         m_home.reset();

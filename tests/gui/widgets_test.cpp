@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace kelvrik;
+
 // Collects what QDesktopServices::openUrl is asked to open for one URL scheme, so no browser
 // starts during the tests.
 class UrlCatcher : public QObject {

@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace kelvrik;
+
 namespace {
 
 // The screen the window is made for.

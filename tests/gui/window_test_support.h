@@ -1,13 +1,14 @@
 #pragma once
 
 #include "hint_helper.h"
-#include "parsed_transaction_view.h"
 #include "regional.h"
 #include "storage.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+
+using namespace kelvrik;
 
 // Small file and state helpers shared by the window tests.
 
@@ -42,7 +43,6 @@ inline void resetWindowState(const QString& home) {
     // The history of converted transactions lives beside the settings, one per test.
     qputenv("XDG_DATA_HOME", (home + QStringLiteral("/data")).toLocal8Bit());
     Regional::setCurrent(Regional::usEnglish());
-    ParsedTransactionView::resetForTesting();
     HintHelper::resetTexts();
     writeAll(home + QStringLiteral("/Halvane/Kelvrik.ini"), "[main]\ninstalled=46000\n");
 }

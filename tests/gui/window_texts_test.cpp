@@ -32,6 +32,8 @@
 #include <map>
 #include <memory>
 
+using namespace kelvrik;
+
 namespace {
 
 const QString kCliData = QStringLiteral(KELVRIK_TEST_DATA_DIR "/cli/");
@@ -107,7 +109,6 @@ protected:
 
     void forgetWindowState() {
         translator().setLanguage(LanguageTranslator::kDefaultLanguage);
-        ParsedTransactionView::resetForTesting();
         HintHelper::resetTexts();
     }
 

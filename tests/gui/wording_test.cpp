@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvrik;
+
 namespace {
 
 const QString kMain = QStringLiteral("TfmMain");

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 using Kind = Sighting::Kind;

@@ -19,6 +19,8 @@
 #include <set>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 ConvertedTransaction row(const QString& account, qint64 day, qint64 cents, const QString& fitId,

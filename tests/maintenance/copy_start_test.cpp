@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+using namespace kelvrik;
+
 namespace {
 
 const QByteArray kOldProgram = "#!/bin/sh\necho old\n";

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 struct StatusCase {

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace kelvrik;
+
 namespace {
 
 using UpdateArchive::Entry;

@@ -17,6 +17,8 @@
 #include <limits>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 double day(int year, int month, int dayOfMonth) {

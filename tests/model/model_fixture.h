@@ -7,6 +7,8 @@
 #include <cctype>
 #include <string>
 
+using namespace kelvrik;
+
 // Every test of the model runs in a conversion context of its own: no accounts, no securities
 // and the writer's initial settings at the start, and whatever the test made is destroyed with
 // the context.

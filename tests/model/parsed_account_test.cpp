@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 // --- labels, ids and types -------------------------------------------------------------------

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvrik;
+
 namespace {
 
 using SecurityRegistryTest = ModelTest;

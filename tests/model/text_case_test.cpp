@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvrik;
+
 TEST(TextCase, UpperCaseKeepsLength) {
     const QString text = QString::fromUtf8("straße décembre ЯНВ");
     const QString upper = upperKeepLength(text);

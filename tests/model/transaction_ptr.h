@@ -4,6 +4,8 @@
 
 #include <memory>
 
+using namespace kelvrik;
+
 // A transaction without an account belongs to whoever made it; tests hold such ones in this.
 struct TransactionDeleter {
     void operator()(ParsedTransaction* transaction) const {

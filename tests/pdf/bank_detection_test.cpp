@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 using PdfTest::caseName;

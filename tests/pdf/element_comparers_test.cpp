@@ -8,6 +8,8 @@
 #include <limits>
 #include <random>
 
+using namespace kelvrik;
+
 namespace {
 
 using PdfTest::caseName;

@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+using namespace kelvrik;
+
 using namespace RawPieceBuilder;
 
 namespace {

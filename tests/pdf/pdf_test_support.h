@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+using namespace kelvrik;
+
 namespace PdfTest {
 
 // The year of the clock every test runs with, so that two-digit years read the same any day.

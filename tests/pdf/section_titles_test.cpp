@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 using PdfTest::caseName;

@@ -29,6 +29,8 @@
 #include <optional>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 QString corpusPdfDir() {

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 struct Text {

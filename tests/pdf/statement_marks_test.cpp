@@ -11,10 +11,17 @@
 #include <ostream>
 #include <vector>
 
+using namespace kelvrik;
+
+// GoogleTest finds a printer in the namespace of the type it prints.
+namespace kelvrik {
+
 void PrintTo(const PageBox& box, std::ostream* os) {
     *os << "p" << box.page << " " << box.left << "," << box.top << " " << box.width << "x"
         << box.height;
 }
+
+} // namespace kelvrik
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include <ostream>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 using PdfTest::caseName;

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 using PdfTest::caseName;

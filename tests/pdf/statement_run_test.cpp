@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 // A page after which the reader's state can be looked at; the transactions it made are

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 using PdfTest::RegionalState;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 using PdfTest::caseName;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvrik;
+
 namespace {
 
 // The hint texts as the window shows them before any translation.

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+using namespace kelvrik;
+
 namespace {
 
 struct PatternCase {

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 using Title = ParsedTransactionView::Title;
@@ -147,11 +149,11 @@ TEST_P(PreviewRow, ShowsTheTransactionInEveryColumn) {
     const RowCase& c = GetParam();
     useDecimalSeparator(c.decimalSeparator);
     const ParsedTransaction* t = c.build(m_accounts);
-    const QStringList texts = ParsedTransactionView::row(*t, false);
+    const QStringList texts = m_view.row(*t, false);
     ASSERT_EQ(texts.size(), ParsedTransactionView::kColumnCount);
     for (const ExpectedCell& cell : c.expected) {
         EXPECT_EQ(texts[cell.column], QString::fromUtf16(cell.text)) << "column " << cell.column;
-        EXPECT_EQ(ParsedTransactionView::columnValue(*t, cell.column), texts[cell.column])
+        EXPECT_EQ(m_view.columnValue(*t, cell.column), texts[cell.column])
             << "column " << cell.column;
     }
 }
@@ -301,12 +303,11 @@ class PreviewDate : public PresentationTestWithParam<DateCase> {};
 TEST_P(PreviewDate, NextRowUsesTheChosenLayout) {
     const DateCase& c = GetParam();
     const ParsedTransaction* t = withAmount(m_accounts, 1);
-    ASSERT_EQ(ParsedTransactionView::row(*t, false)[kDate], QStringLiteral("03/05/2024"));
+    ASSERT_EQ(m_view.row(*t, false)[kDate], QStringLiteral("03/05/2024"));
 
-    ParsedTransactionView::setViewDateFormat(
-        DateHelper::normalizeDateFormat(QString::fromUtf16(c.layout)));
-    EXPECT_EQ(ParsedTransactionView::row(*t, false)[kDate], QString::fromUtf16(c.expected));
-    EXPECT_EQ(ParsedTransactionView::row(*t, true)[kDate], QStringLiteral("03/05/2024"))
+    m_view.setViewDateFormat(DateHelper::normalizeDateFormat(QString::fromUtf16(c.layout)));
+    EXPECT_EQ(m_view.row(*t, false)[kDate], QString::fromUtf16(c.expected));
+    EXPECT_EQ(m_view.row(*t, true)[kDate], QStringLiteral("03/05/2024"))
         << "the output set keeps its own date format";
 }
 
@@ -333,73 +334,83 @@ TEST_F(TransactionView, StartsWithTheDefaultSetsAndTheViewSetCurrent) {
     const ParsedTransactionView::Formats output{
         QStringLiteral("MM\"/\"DD\"/\"YYYY"), QStringLiteral("0.00;-0.00"),
         QStringLiteral("0.000000;-0.000000"), QStringLiteral("0.000000;-0.000000")};
-    EXPECT_EQ(ParsedTransactionView::viewFormats(), view);
-    EXPECT_EQ(ParsedTransactionView::outputFormats(), output);
-    EXPECT_EQ(ParsedTransactionView::currentFormats(), view);
+    EXPECT_EQ(m_view.viewFormats(), view);
+    EXPECT_EQ(m_view.outputFormats(), output);
+    EXPECT_EQ(m_view.currentFormats(), view);
 }
 
 TEST_F(TransactionView, OutputRowUsesTheOutputSet) {
     useDecimalSeparator(u',');
     const ParsedTransaction* t = withAmount(m_accounts, -1234.5);
-    const QStringList output = ParsedTransactionView::row(*t, true);
+    const QStringList output = m_view.row(*t, true);
     EXPECT_EQ(output[kAmount], QStringLiteral("-1234,50"));
     EXPECT_EQ(output[kWithdrawal], QStringLiteral("1234,50"));
     EXPECT_EQ(output[split(1)], QStringLiteral("0,00"));
-    EXPECT_EQ(ParsedTransactionView::row(*t, false)[kAmount], QStringLiteral("-1.234,50"));
+    EXPECT_EQ(m_view.row(*t, false)[kAmount], QStringLiteral("-1.234,50"));
 }
 
 TEST_F(TransactionView, SettersReachTheCurrentFormatsOnlyThroughSetFormats) {
     const ParsedTransaction* t = withAmount(m_accounts, -20);
-    ParsedTransactionView::row(*t, false);
+    m_view.row(*t, false);
 
-    ParsedTransactionView::setViewAmountFormat(QStringLiteral("0.0"));
-    ParsedTransactionView::setViewDateFormat(QStringLiteral("YYYY"));
-    EXPECT_EQ(ParsedTransactionView::columnValue(*t, kAmount), QStringLiteral("-20.00"));
-    EXPECT_EQ(ParsedTransactionView::columnValue(*t, kDate), QStringLiteral("03/05/2024"));
+    m_view.setViewAmountFormat(QStringLiteral("0.0"));
+    m_view.setViewDateFormat(QStringLiteral("YYYY"));
+    EXPECT_EQ(m_view.columnValue(*t, kAmount), QStringLiteral("-20.00"));
+    EXPECT_EQ(m_view.columnValue(*t, kDate), QStringLiteral("03/05/2024"));
 
-    ParsedTransactionView::setFormats(false);
-    EXPECT_EQ(ParsedTransactionView::columnValue(*t, kAmount), QStringLiteral("-20.0"));
-    EXPECT_EQ(ParsedTransactionView::columnValue(*t, kDate), QStringLiteral("2024"));
+    m_view.setFormats(false);
+    EXPECT_EQ(m_view.columnValue(*t, kAmount), QStringLiteral("-20.0"));
+    EXPECT_EQ(m_view.columnValue(*t, kDate), QStringLiteral("2024"));
 }
 
 TEST_F(TransactionView, ColumnValueUsesTheSetTheLastRowChose) {
     const ParsedTransaction* t = withAmount(m_accounts, 1234.5);
-    ParsedTransactionView::row(*t, true);
-    EXPECT_EQ(ParsedTransactionView::columnValue(*t, kAmount), QStringLiteral("1234.50"));
-    ParsedTransactionView::row(*t, false);
-    EXPECT_EQ(ParsedTransactionView::columnValue(*t, kAmount), QStringLiteral("1,234.50"));
+    m_view.row(*t, true);
+    EXPECT_EQ(m_view.columnValue(*t, kAmount), QStringLiteral("1234.50"));
+    m_view.row(*t, false);
+    EXPECT_EQ(m_view.columnValue(*t, kAmount), QStringLiteral("1,234.50"));
+}
+
+TEST_F(TransactionView, CellTextsUseTheChosenSetAndLeaveTheCurrentOne) {
+    const ParsedTransaction* t = withAmount(m_accounts, 1234.5);
+    m_view.row(*t, true);
+    EXPECT_EQ(m_view.cellTexts(*t, false)[kAmount], QStringLiteral("1,234.50"));
+    EXPECT_EQ(m_view.columnValue(*t, kAmount), QStringLiteral("1234.50"));
+    EXPECT_EQ(m_view.currentFormats(), m_view.outputFormats());
+    EXPECT_EQ(m_view.cellTexts(*t, true), m_view.row(*t, true));
+    EXPECT_EQ(m_view.cellTexts(*t, false), m_view.row(*t, false));
 }
 
 TEST_F(TransactionView, SetFormatsCopiesAllFourFormatsOfTheChosenSet) {
-    ParsedTransactionView::setOutputDateFormat(QStringLiteral("DD\".\"MM"));
-    ParsedTransactionView::setOutputAmountFormat(QStringLiteral("0"));
-    ParsedTransactionView::setOutputPriceFormat(QStringLiteral("0.0"));
-    ParsedTransactionView::setOutputQuantityFormat(QStringLiteral("0.00"));
-    ParsedTransactionView::setViewPriceFormat(QStringLiteral("0.000"));
-    ParsedTransactionView::setViewQuantityFormat(QStringLiteral("0.0000"));
+    m_view.setOutputDateFormat(QStringLiteral("DD\".\"MM"));
+    m_view.setOutputAmountFormat(QStringLiteral("0"));
+    m_view.setOutputPriceFormat(QStringLiteral("0.0"));
+    m_view.setOutputQuantityFormat(QStringLiteral("0.00"));
+    m_view.setViewPriceFormat(QStringLiteral("0.000"));
+    m_view.setViewQuantityFormat(QStringLiteral("0.0000"));
 
-    ParsedTransactionView::setFormats(true);
-    EXPECT_EQ(ParsedTransactionView::currentFormats(), ParsedTransactionView::outputFormats());
-    EXPECT_EQ(ParsedTransactionView::currentFormats().quantity, QStringLiteral("0.00"));
-    ParsedTransactionView::setFormats(false);
-    EXPECT_EQ(ParsedTransactionView::currentFormats(), ParsedTransactionView::viewFormats());
-    EXPECT_EQ(ParsedTransactionView::currentFormats().price, QStringLiteral("0.000"));
+    m_view.setFormats(true);
+    EXPECT_EQ(m_view.currentFormats(), m_view.outputFormats());
+    EXPECT_EQ(m_view.currentFormats().quantity, QStringLiteral("0.00"));
+    m_view.setFormats(false);
+    EXPECT_EQ(m_view.currentFormats(), m_view.viewFormats());
+    EXPECT_EQ(m_view.currentFormats().price, QStringLiteral("0.000"));
 }
 
 TEST_F(TransactionView, RowFillsAnExistingListAndReturnsIt) {
     const ParsedTransaction* t = plainWithdrawal(m_accounts);
     QStringList existing(40, QStringLiteral("stale"));
-    QStringList& returned = ParsedTransactionView::row(*t, false, existing);
+    QStringList& returned = m_view.row(*t, false, existing);
     EXPECT_EQ(&returned, &existing);
     ASSERT_EQ(existing.size(), 29);
-    EXPECT_EQ(existing, ParsedTransactionView::row(*t, false));
+    EXPECT_EQ(existing, m_view.row(*t, false));
     EXPECT_FALSE(existing.contains(QStringLiteral("stale")));
 }
 
 TEST_F(TransactionView, ColumnsOutsideTheListGiveNothing) {
     const ParsedTransaction* t = plainWithdrawal(m_accounts);
     for (const int n : {-1, 29, 30, 1000})
-        EXPECT_EQ(ParsedTransactionView::columnValue(*t, n), QString()) << "column " << n;
+        EXPECT_EQ(m_view.columnValue(*t, n), QString()) << "column " << n;
 }
 
 // --- titles ----------------------------------------------------------------------------------
@@ -434,8 +445,8 @@ TEST_F(TransactionView, HeaderListsTheColumnTitlesInOrder) {
                                "Split Category 7",
                                "Split 8",
                                "Split Category 8"};
-    EXPECT_EQ(ParsedTransactionView::header(), expected);
-    EXPECT_EQ(ParsedTransactionView::header().size(), ParsedTransactionView::kColumnCount);
+    EXPECT_EQ(m_view.header(), expected);
+    EXPECT_EQ(m_view.header().size(), ParsedTransactionView::kColumnCount);
 }
 
 TEST_F(TransactionView, RightColumnsListTheRightAlignedTitles) {
@@ -458,23 +469,23 @@ TEST_F(TransactionView, RightColumnsListTheRightAlignedTitles) {
                                "Split 6",
                                "Split 7",
                                "Split 8"};
-    EXPECT_EQ(ParsedTransactionView::rightColumns(), expected);
+    EXPECT_EQ(m_view.rightColumns(), expected);
 }
 
 TEST_F(TransactionView, ATitleChangedAfterTheListsWereBuiltReachesThem) {
-    ASSERT_EQ(ParsedTransactionView::header()[kAmount], QStringLiteral("Amount"));
-    ASSERT_TRUE(ParsedTransactionView::rightColumns().contains(QStringLiteral("Amount")));
-    ASSERT_TRUE(ParsedTransactionView::setTitleTextForKey(10022, QStringLiteral("Betrag")));
-    EXPECT_EQ(ParsedTransactionView::header()[kAmount], QStringLiteral("Betrag"));
-    EXPECT_TRUE(ParsedTransactionView::rightColumns().contains(QStringLiteral("Betrag")));
-    EXPECT_FALSE(ParsedTransactionView::rightColumns().contains(QStringLiteral("Amount")));
+    ASSERT_EQ(m_view.header()[kAmount], QStringLiteral("Amount"));
+    ASSERT_TRUE(m_view.rightColumns().contains(QStringLiteral("Amount")));
+    ASSERT_TRUE(m_view.setTitleTextForKey(10022, QStringLiteral("Betrag")));
+    EXPECT_EQ(m_view.header()[kAmount], QStringLiteral("Betrag"));
+    EXPECT_TRUE(m_view.rightColumns().contains(QStringLiteral("Betrag")));
+    EXPECT_FALSE(m_view.rightColumns().contains(QStringLiteral("Amount")));
 }
 
 TEST_F(TransactionView, ReplacedTitleReachesBothListsWhenSetBeforeTheirFirstUse) {
-    ParsedTransactionView::setTitleText(Title::Amount, QStringLiteral("Betrag"));
-    EXPECT_EQ(ParsedTransactionView::header()[kAmount], QStringLiteral("Betrag"));
-    EXPECT_TRUE(ParsedTransactionView::rightColumns().contains(QStringLiteral("Betrag")));
-    EXPECT_FALSE(ParsedTransactionView::rightColumns().contains(QStringLiteral("Amount")));
+    m_view.setTitleText(Title::Amount, QStringLiteral("Betrag"));
+    EXPECT_EQ(m_view.header()[kAmount], QStringLiteral("Betrag"));
+    EXPECT_TRUE(m_view.rightColumns().contains(QStringLiteral("Betrag")));
+    EXPECT_FALSE(m_view.rightColumns().contains(QStringLiteral("Amount")));
 }
 
 struct TitleKeyCase {
@@ -494,11 +505,11 @@ class TitleKey : public PresentationTestWithParam<TitleKeyCase> {};
 TEST_P(TitleKey, SetsTheTitleItNames) {
     const TitleKeyCase& c = GetParam();
     const QString text = QStringLiteral("T%1").arg(c.key);
-    EXPECT_TRUE(ParsedTransactionView::setTitleTextForKey(c.key, text));
-    EXPECT_EQ(ParsedTransactionView::titleText(c.title), text);
+    EXPECT_TRUE(m_view.setTitleTextForKey(c.key, text));
+    EXPECT_EQ(m_view.titleText(c.title), text);
     // A column's title sits at the column's index.
-    EXPECT_EQ(ParsedTransactionView::header().indexOf(text), c.isColumn ? int(c.title) : -1);
-    EXPECT_EQ(ParsedTransactionView::rightColumns().contains(text), c.rightAligned);
+    EXPECT_EQ(m_view.header().indexOf(text), c.isColumn ? int(c.title) : -1);
+    EXPECT_EQ(m_view.rightColumns().contains(text), c.rightAligned);
 }
 
 const TitleKeyCase kTitleKeyCases[] = {
@@ -533,13 +544,11 @@ INSTANTIATE_TEST_SUITE_P(Presentation, TitleKey, ::testing::ValuesIn(kTitleKeyCa
                          caseName<TitleKeyCase>);
 
 TEST_F(TransactionView, KeysOfNoTitleChangeNothing) {
-    const QStringList header = ParsedTransactionView::header();
+    const QStringList header = m_view.header();
     for (const int key : {0, 10020, 10427, 10432, 10448, 10461, 10503}) {
-        EXPECT_FALSE(ParsedTransactionView::setTitleTextForKey(key, QStringLiteral("x")))
-            << "key " << key;
+        EXPECT_FALSE(m_view.setTitleTextForKey(key, QStringLiteral("x"))) << "key " << key;
     }
-    ParsedTransactionView::resetForTesting();
-    EXPECT_EQ(ParsedTransactionView::header(), header);
+    EXPECT_EQ(m_view.header(), header);
 }
 
 } // namespace

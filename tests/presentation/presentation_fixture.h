@@ -9,21 +9,24 @@
 
 #include <string>
 
-// The view's and the hints' start-up state, US regional settings.
+using namespace kelvrik;
+
+// The hints' start-up state, US regional settings.
 inline void resetPresentation() {
-    ParsedTransactionView::resetForTesting();
     HintHelper::resetTexts();
     Regional::setCurrent(Regional::usEnglish());
 }
 
-// Every test starts and ends with a reset state. The accounts a test makes live in a registry
-// of its own; when it goes, the accounts take their transactions with them.
+// Every test starts and ends with a reset state and has a transaction view of its own. The
+// accounts a test makes live in a registry of its own; when it goes, the accounts take their
+// transactions with them.
 template <class Base> class PresentationTestOf : public Base {
 protected:
     void SetUp() override { resetPresentation(); }
     void TearDown() override { resetPresentation(); }
 
     AccountRegistry m_accounts;
+    ParsedTransactionView m_view;
 };
 
 using PresentationTest = PresentationTestOf<::testing::Test>;

@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 // A form that records what the translator tells it.

@@ -27,6 +27,8 @@
 #include <string>
 #include <utility>
 
+using namespace kelvrik;
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace kelvrik;
+
 namespace {
 
 enum class Mode { Lenient, Strict };

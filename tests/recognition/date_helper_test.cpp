@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace kelvrik;
+
 namespace {
 
 template <class Case> std::string caseName(const testing::TestParamInfo<Case>& row) {

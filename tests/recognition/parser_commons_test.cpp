@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvrik;
+
 namespace {
 
 template <class Case> std::string caseName(const testing::TestParamInfo<Case>& row) {

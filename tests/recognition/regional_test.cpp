@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvrik;
+
 TEST(Regional, ReadsSeparatorsAndMonthsFromALocale) {
     const Regional german = Regional::fromLocale(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(german.decimalSeparator, u',');

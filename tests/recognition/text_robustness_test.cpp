@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+using namespace kelvrik;
+
 namespace {
 
 QString repeated(const QString& piece, qsizetype length) {

@@ -14,6 +14,8 @@
 #include <functional>
 #include <utility>
 
+namespace kelvrik {
+
 namespace {
 
 const QString productName = QStringLiteral("Kelvrik");
@@ -124,3 +126,5 @@ QUrl AboutDialog::linkTarget(const QString& productPage, const QString& versionT
     return QUrl(productPage + QStringLiteral("?utm_source=app-win&utm_campaign=about&utm_medium=") +
                 productName + u'-' + versionText);
 }
+
+} // namespace kelvrik

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QUrl>
 
+namespace kelvrik {
+
 // The About box's words; %1 in `version` is the version text.
 struct AboutDialogTexts {
     QString title = QStringLiteral("About");
@@ -25,3 +27,5 @@ public:
     // "?utm_source=app-win&utm_campaign=about&utm_medium=" + product name + "-" + version text.
     static QUrl linkTarget(const QString& productPage, const QString& versionText);
 };
+
+} // namespace kelvrik

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace kelvrik {
+
 namespace {
 
 // Takes a widget off the panel at once; the object itself goes when control returns to the
@@ -99,3 +101,5 @@ QComboBox* AccountPanel::nameBox(int index) const {
     }
     return m_nameBoxes[static_cast<std::size_t>(index)];
 }
+
+} // namespace kelvrik

@@ -10,6 +10,8 @@ class QGroupBox;
 class QLabel;
 class QVBoxLayout;
 
+namespace kelvrik {
+
 // The output accounts: the label "Map Accounts:" on top and one group per input account, titled
 // with the account's label and holding "Account Name:" and an editable drop-down list of
 // recently used names.
@@ -46,3 +48,5 @@ private:
     std::vector<QLabel*> m_captions;
     std::vector<QComboBox*> m_nameBoxes;
 };
+
+} // namespace kelvrik

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace kelvrik {
+
 namespace {
 
 constexpr QSize sizeWithoutWindow(300, 200);
@@ -66,3 +68,5 @@ QString FirstRunNotice::bodyText(const Texts& texts) {
         lines[1].prepend(QStringLiteral("<br>"));
     return lines.join(QStringLiteral("<br>"));
 }
+
+} // namespace kelvrik

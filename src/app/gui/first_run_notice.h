@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStringList>
 
+namespace kelvrik {
+
 // The notice's words: its lines, one under the other, and the two buttons.
 struct FirstRunNoticeTexts {
     QStringList lines{QStringLiteral("IMPORTANT! Please read below."),
@@ -26,3 +28,5 @@ public:
     // The notice's body (rich text): the first line, an empty one, then the others.
     static QString bodyText(const Texts& texts = Texts());
 };
+
+} // namespace kelvrik

@@ -8,6 +8,8 @@
 
 #include <utility>
 
+namespace kelvrik {
+
 namespace {
 
 constexpr int tooltipMilliseconds = 10000;
@@ -63,3 +65,5 @@ bool HintTooltips::eventFilter(QObject* watched, QEvent* event) {
     event->accept();
     return true;
 }
+
+} // namespace kelvrik

@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace kelvrik {
+
 // Replaces the tooltips of a window's controls by their hints: when a tooltip is due over a
 // control, `showHint` gets the control's name (it also fills the window's help area) and returns
 // the hint text. A non-empty text is shown as a tooltip at most 200 pixels wide for 10 seconds;
@@ -34,3 +36,5 @@ private:
     QWidget* m_window;
     ShowHint m_showHint;
 };
+
+} // namespace kelvrik

@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <QUrl>
 
+namespace kelvrik {
+
 namespace {
 
 const QString kProductName = QStringLiteral("Kelvrik");
@@ -199,8 +201,7 @@ void MainWindow::changeSignOfSelected() {
 // ---- Options ----
 
 void MainWindow::showDatesChanged() {
-    ParsedTransactionView::setViewDateFormat(
-        DateHelper::normalizeDateFormat(ShowDates->currentText()));
+    m_model->view().setViewDateFormat(DateHelper::normalizeDateFormat(ShowDates->currentText()));
     m_model->refill();
 }
 
@@ -414,3 +415,5 @@ void MainWindow::updateInputFieldStyle() {
         edFileName->setFont(font);
     }
 }
+
+} // namespace kelvrik

@@ -16,8 +16,6 @@
 #include <memory>
 #include <optional>
 
-class AccountPanel;
-class HintTooltips;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -34,6 +32,11 @@ class QSplitter;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
+
+namespace kelvrik {
+
+class AccountPanel;
+class HintTooltips;
 class RuleGrid;
 class SourceView;
 
@@ -275,3 +278,5 @@ private:
     QString m_downloadPage;
     QByteArray m_updatePublicKey;
 };
+
+} // namespace kelvrik

@@ -41,6 +41,8 @@
 
 #include <span>
 
+namespace kelvrik {
+
 namespace {
 
 const QString kPlaceholder = QStringLiteral("Type a file name here or browse and load...");
@@ -394,7 +396,7 @@ void MainWindow::populateColumnHeader() {
     m_model->retitle();
     QHeaderView* header = lvImport->horizontalHeader();
     const QFontMetrics metrics(header->font());
-    const QStringList& titles = ParsedTransactionView::header();
+    const QStringList& titles = m_model->view().header();
     for (int column = 0; column < titles.size(); ++column)
         header->resizeSection(column, metrics.horizontalAdvance(titles[column]) + 20);
     header->blockSignals(true);
@@ -405,3 +407,5 @@ void MainWindow::populateColumnHeader() {
         lvImport->resizeColumnsToContents();
     }
 }
+
+} // namespace kelvrik

@@ -26,6 +26,8 @@
 #include <atomic>
 #include <memory>
 
+namespace kelvrik {
+
 namespace {
 constexpr qint64 kProgressInterval = 200; // milliseconds between two updates of the count
 }
@@ -221,3 +223,5 @@ QString MainWindow::accountTitle(const ParsedAccount& account) const {
 void MainWindow::showSource() {
     meFileSource->setLines(m_session.sourceLines());
 }
+
+} // namespace kelvrik

@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QSplitter>
 
+namespace kelvrik {
+
 namespace {
 
 namespace Keys = SettingsKeys;
@@ -98,8 +100,7 @@ void MainWindow::restoreSettings() {
     ShowDates->setCurrentIndex(
         int(Keys::choiceIndex(store.readString(Keys::ShowDates, Keys::ShowDatesDefault.toString()),
                               Keys::ShowDatesFormats)));
-    ParsedTransactionView::setViewDateFormat(
-        DateHelper::normalizeDateFormat(ShowDates->currentText()));
+    m_model->view().setViewDateFormat(DateHelper::normalizeDateFormat(ShowDates->currentText()));
     ckOpenAfterSave->setChecked(store.readBoolean(Keys::OpenAfterSave, Keys::OpenAfterSaveDefault));
     mnRememberConverted->setChecked(store.readBoolean(Keys::History, Keys::HistoryDefault));
     m_currentProfile = store.readString(Keys::CurrentProfile);
@@ -174,3 +175,5 @@ void MainWindow::writeSettings() {
     store.writeString(Keys::ShowDates, ShowDates->currentText());
     store.writeBoolean(Keys::History, mnRememberConverted->isChecked());
 }
+
+} // namespace kelvrik

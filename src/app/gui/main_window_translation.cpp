@@ -26,6 +26,8 @@
 #include <map>
 #include <vector>
 
+namespace kelvrik {
+
 namespace {
 
 const QString kSection = QStringLiteral("TfmMain");
@@ -211,7 +213,7 @@ void MainWindow::translate(quint16 key, const QString& value) {
     if (m_texts.messages.setText(key, value))
         return;
     // Column titles and hints keep their texts where they are used.
-    if (ParsedTransactionView::setTitleTextForKey(key, value))
+    if (m_model->view().setTitleTextForKey(key, value))
         return;
     HintHelper::setHintText(key, value);
 }
@@ -316,3 +318,5 @@ void MainWindow::submitTranslation() {
                                                m_translationHome, QString::fromUtf8(kSupportEmail)};
     sendLanguageFile(shared.language(), shared.getFileName(), options, m_dialogs);
 }
+
+} // namespace kelvrik

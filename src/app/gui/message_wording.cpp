@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace kelvrik {
+
 namespace {
 
 QString pdfError(PDFReadError::Kind kind) {
@@ -113,3 +115,5 @@ QString MessageWording::translate(const QString& english) const {
     }
     return english;
 }
+
+} // namespace kelvrik

@@ -5,6 +5,8 @@
 
 #include <map>
 
+namespace kelvrik {
+
 // What the session, the readers, the history and the update check tell the user. They say it in
 // English (the command line prints it so); the window shows it in its own language. Each message
 // is known by its English text, with %1, %2 where a file name or a reason goes, under its
@@ -26,3 +28,5 @@ public:
 private:
     std::map<quint16, QString> m_texts;
 };
+
+} // namespace kelvrik

@@ -9,6 +9,8 @@
 #include <functional>
 #include <utility>
 
+namespace kelvrik {
+
 namespace {
 
 // Hands every finished cell edit to the grid instead of writing it into the model, so the grid
@@ -175,3 +177,5 @@ bool RuleGrid::holds(const QWidget* widget) const {
     }
     return false;
 }
+
+} // namespace kelvrik

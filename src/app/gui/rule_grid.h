@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTableWidget>
 
+namespace kelvrik {
+
 // One grid of mapping rules: an input pattern and an output per row, row order being the order
 // of precedence. The grid always shows at least one row, and a blank row at the end takes a new
 // rule; when it is filled another blank row appears. A pattern is unique within the grid: an
@@ -43,3 +45,5 @@ private:
     // Watches the application's focus for left().
     QMetaObject::Connection m_focusWatch;
 };
+
+} // namespace kelvrik

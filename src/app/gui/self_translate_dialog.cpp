@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace kelvrik {
+
 namespace {
 
 const QString kCaption = QStringLiteral("Kelvrik");
@@ -513,3 +515,5 @@ bool sendLanguageFile(const QString& language, const QString& fileName,
                       const SelfTranslateDialog::Options& options, const WindowDialogs& dialogs) {
     return sendWithTexts(language, fileName, options, dialogs, messageTextsOf(translator()));
 }
+
+} // namespace kelvrik

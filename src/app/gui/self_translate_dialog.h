@@ -13,6 +13,8 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
+namespace kelvrik {
+
 // "Add/Edit translation...": makes or edits a language file. In create mode the target is any
 // language the system knows and the texts start from a language that has a translation
 // ("Based on:"); in edit mode the target is a language that has one. The grid shows one row per
@@ -66,3 +68,5 @@ private:
 // server's answer ("Received response:") or that sending failed; true when it went through.
 bool sendLanguageFile(const QString& language, const QString& fileName,
                       const SelfTranslateDialog::Options& options, const WindowDialogs& dialogs);
+
+} // namespace kelvrik

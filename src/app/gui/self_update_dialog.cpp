@@ -14,6 +14,8 @@
 
 #include <utility>
 
+namespace kelvrik {
+
 namespace {
 
 constexpr quint16 kCaptionKey = 31001;
@@ -219,3 +221,5 @@ bool SelfUpdateDialog::checkForCancel() {
 void SelfUpdateDialog::failure() {
     setResult(kAborted);
 }
+
+} // namespace kelvrik

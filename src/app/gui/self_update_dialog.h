@@ -13,6 +13,8 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
+namespace kelvrik {
+
 // "Auto Update": offers a newer version with its description and a link to the download page.
 // "Update Now" runs the updater's download, check and start while the dialog stays responsive:
 // the progress bar shows the download and "Later" stops it at the next block. The dialog ends
@@ -65,3 +67,5 @@ private:
     QPushButton* m_updateButton = nullptr;
     QPushButton* m_laterButton = nullptr;
 };
+
+} // namespace kelvrik

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace kelvrik {
+
 // Rows all share the size of the longest line, so the view never measures them one by one.
 class SourceView::LinesModel : public QStringListModel {
 public:
@@ -44,3 +46,5 @@ void SourceView::setLines(const QStringList& lines) {
 QStringList SourceView::lines() const {
     return m_model->stringList();
 }
+
+} // namespace kelvrik

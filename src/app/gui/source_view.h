@@ -5,6 +5,8 @@
 
 class QStringListModel;
 
+namespace kelvrik {
+
 // The raw text of the last input, one list row per line, in a fixed-width font: a file of half a
 // million lines shows at once and scrolls smoothly, and long lines scroll sideways instead of
 // being cut off. Ctrl+C copies the current line.
@@ -21,3 +23,5 @@ private:
     class LinesModel;
     LinesModel* m_model;
 };
+
+} // namespace kelvrik

@@ -6,6 +6,8 @@
 #include <QLayoutItem>
 #include <QVBoxLayout>
 
+namespace kelvrik {
+
 namespace {
 
 struct ToneStyle {
@@ -104,3 +106,5 @@ void OutsidePeriodDelegate::initStyleOption(QStyleOptionViewItem* option,
         option->font.setItalic(true);
     }
 }
+
+} // namespace kelvrik

@@ -8,6 +8,8 @@
 
 class QVBoxLayout;
 
+namespace kelvrik {
+
 // Above the preview: one line per statement loaded, saying whether the rows read add up to the
 // balances and totals it prints. Green when they do, amber when they differ, grey when the
 // statement cannot be checked (and for OFX family files, which show their closing balance).
@@ -48,3 +50,5 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
+
+} // namespace kelvrik

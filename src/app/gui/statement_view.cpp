@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kelvrik {
+
 namespace {
 
 using Kind = StatementPictures::Kind;
@@ -379,3 +381,5 @@ void StatementView::keyPressEvent(QKeyEvent* event) {
     }
     QWidget::keyPressEvent(event);
 }
+
+} // namespace kelvrik

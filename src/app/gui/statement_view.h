@@ -9,11 +9,14 @@
 #include <functional>
 #include <memory>
 
-class PageRenderer;
 class QComboBox;
 class QLabel;
 class QScrollArea;
 class QToolButton;
+
+namespace kelvrik {
+
+class PageRenderer;
 
 // The pages of one statement stacked top to bottom, drawn by the engine that read them with the
 // reader's boxes over them. Pages are drawn when first shown and kept in a cache, so that a long
@@ -125,3 +128,5 @@ private:
     StatementPages* m_pages = nullptr;
     bool m_fitsWidth = true;
 };
+
+} // namespace kelvrik

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+namespace kelvrik {
+
 void runUpdateCheck(bool quiet, const SelfUpdater::Settings& settings, const QString& ownVersion,
                     const QString& runningProgram,
                     const std::function<void(const QString&)>& inform, QWidget* parent) {
@@ -38,3 +40,5 @@ void runUpdateCheck(bool quiet, const SelfUpdater::Settings& settings, const QSt
         break;
     }
 }
+
+} // namespace kelvrik

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace kelvrik {
+
 // The whole "Check For Updates...": asks the update server, offers a newer version in
 // SelfUpdateDialog and, when the new program was started, asks the application to quit (queued,
 // so the caller finishes first). Unless `quiet`, `inform` shows "The application is up to date",
@@ -21,3 +23,5 @@ inline constexpr char kNoUpdateAddressMessage[] = "No update address is set.";
 void runUpdateCheck(bool quiet, const SelfUpdater::Settings& settings, const QString& ownVersion,
                     const QString& runningProgram,
                     const std::function<void(const QString&)>& inform, QWidget* parent);
+
+} // namespace kelvrik

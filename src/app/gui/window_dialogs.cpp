@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace kelvrik {
+
 namespace {
 
 QString startPath(const QString& folder, const QString& fileName) {
@@ -94,3 +96,5 @@ WindowDialogs completedDialogs(WindowDialogs dialogs, QWidget* parent,
     fill(dialogs.firstRunNotice, standard.firstRunNotice);
     return dialogs;
 }
+
+} // namespace kelvrik

@@ -12,6 +12,8 @@
 
 class QWidget;
 
+namespace kelvrik {
+
 // Everything the main window asks of the user or of the desktop through a modal box or another
 // program. The window uses the standard dialogs; tests put their own answers in place.
 struct WindowDialogs {
@@ -61,3 +63,5 @@ WindowDialogs standardDialogs(QWidget* parent, std::shared_ptr<const DialogTexts
 // `dialogs` with every empty member taken from standardDialogs(parent, texts).
 WindowDialogs completedDialogs(WindowDialogs dialogs, QWidget* parent,
                                std::shared_ptr<const DialogTexts> texts);
+
+} // namespace kelvrik

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace kelvrik {
+
 using namespace RawPieceBuilder;
 
 namespace {
@@ -320,3 +322,5 @@ std::unique_ptr<PageRenderer> openMuPDFPageRenderer(const QString& fileName,
                                                     const PasswordCallback& askPassword) {
     return std::make_unique<MuPDFPageRenderer>(fileName, askPassword);
 }
+
+} // namespace kelvrik

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace kelvrik {
+
 class PageRenderer;
 
 // Reads text with MuPDF: every structured-text line is a run, split where its characters leave
@@ -18,3 +20,5 @@ public:
 // Opens a file for drawing its pages with MuPDF (see PageRenderer::open).
 std::unique_ptr<PageRenderer> openMuPDFPageRenderer(const QString& fileName,
                                                     const PasswordCallback& askPassword);
+
+} // namespace kelvrik

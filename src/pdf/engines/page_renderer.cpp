@@ -10,6 +10,8 @@
 #include <new>
 #include <optional>
 
+namespace kelvrik {
+
 namespace {
 
 // The image size of a page of this many points at this resolution; nothing when the
@@ -64,3 +66,5 @@ PageImage PageRenderer::render(int pageIndex, double dotsPerInch) const {
         return {};
     }
 }
+
+} // namespace kelvrik

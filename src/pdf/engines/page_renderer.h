@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace kelvrik {
+
 // The pixels of one drawn page, top row first. Every pixel is one 32-bit value 0xAARRGGBB in the
 // machine's byte order, what QImage::Format_ARGB32 expects, so a caller wraps the bytes without
 // copying: QImage(reinterpret_cast<const uchar*>(pixels.constData()), width, height,
@@ -65,3 +67,5 @@ private:
     // False when the engine fails.
     virtual bool draw(int pageIndex, double dotsPerInch, PageImage& image) const = 0;
 };
+
+} // namespace kelvrik

@@ -3,6 +3,8 @@
 #include "mupdf_engine.h"
 #include "poppler_engine.h"
 
+namespace kelvrik {
+
 namespace {
 
 const char* messageOf(PDFReadError::Kind kind) {
@@ -36,3 +38,5 @@ QStringList PDFEngine::libraryNames() {
 int PDFEngine::mupdfIndex() {
     return 1;
 }
+
+} // namespace kelvrik

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace kelvrik {
+
 // Asks the user for the password of an encrypted file; std::nullopt when the prompt was
 // cancelled. A reader asks at most once per file.
 using PasswordCallback = std::function<std::optional<QString>()>;
@@ -52,3 +54,5 @@ public:
     static QStringList libraryNames();
     static int mupdfIndex();
 };
+
+} // namespace kelvrik

@@ -18,6 +18,8 @@
 #include <string>
 #include <utility>
 
+namespace kelvrik {
+
 using namespace RawPieceBuilder;
 
 namespace {
@@ -233,3 +235,5 @@ std::unique_ptr<PageRenderer> openPopplerPageRenderer(const QString& fileName,
                                                       const PasswordCallback& askPassword) {
     return std::make_unique<PopplerPageRenderer>(fileName, askPassword);
 }
+
+} // namespace kelvrik

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace kelvrik {
+
 class PageRenderer;
 
 // Reads text with Poppler: the words of a page, joined into phrases along their lines, are the
@@ -18,3 +20,5 @@ public:
 // Opens a file for drawing its pages with Poppler (see PageRenderer::open).
 std::unique_ptr<PageRenderer> openPopplerPageRenderer(const QString& fileName,
                                                       const PasswordCallback& askPassword);
+
+} // namespace kelvrik

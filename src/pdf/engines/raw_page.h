@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace kelvrik {
+
 // A rectangle as an engine reports it, in PDF points measured from the page's top-left corner
 // horizontally and from its bottom edge upwards: top is greater than bottom.
 struct RawRect {
@@ -34,3 +36,5 @@ struct RawPage {
     QString fileName;
     std::vector<RawPiece> chars;
 };
+
+} // namespace kelvrik

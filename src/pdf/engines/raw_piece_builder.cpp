@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kelvrik {
+
 namespace RawPieceBuilder {
 
 namespace {
@@ -224,3 +226,5 @@ std::vector<WordBox> joinPhrases(const std::vector<WordBox>& words) {
 }
 
 } // namespace RawPieceBuilder
+
+} // namespace kelvrik

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace kelvrik {
+
 // The engine-independent arithmetic that turns what an engine reports (runs with character
 // boxes, or word boxes) into raw pieces in page pixels. Both readers share it.
 namespace RawPieceBuilder {
@@ -86,3 +88,5 @@ struct WordBox {
 std::vector<WordBox> joinPhrases(const std::vector<WordBox>& words);
 
 } // namespace RawPieceBuilder
+
+} // namespace kelvrik
