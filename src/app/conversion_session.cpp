@@ -120,7 +120,7 @@ void ConversionSession::clear() {
     const QSet<ParsedTransaction*> unique(accountless.cbegin(), accountless.cend());
     for (ParsedTransaction* transaction : unique)
         ParsedTransaction::destroy(transaction);
-    m_sourceLines.clear();
+    m_sourceLines = SourceLines();
     m_mappedAccounts.clear();
     m_statementChecks.clear();
     m_inputs.clear();
@@ -321,11 +321,11 @@ int ConversionSession::forgetConverted() {
 bool ConversionSession::loadFile(const QString& fileName) {
     if (!QFileInfo::exists(fileName))
         message(kRenameMessage);
-    std::optional<QStringList> lines = TextLines::readFile(fileName);
+    std::optional<SourceLines> lines = TextLines::readFile(fileName);
     if (!lines)
         return false;
-    m_sourceLines = *std::move(lines);
-    parseStatementLines(m_sourceLines, fileName);
+    parseStatementLines(*lines, fileName);
+    m_sourceLines = m_keepSourceLines ? *std::move(lines) : SourceLines();
     rescanDatesIfNeeded();
     return true;
 }
@@ -439,7 +439,7 @@ void ConversionSession::loadElementDump(const QString& fileName) {
         m_statementChecks.append(checkedPdf(fileName, parser, found, QString()));
 }
 
-int ConversionSession::parseStatementLines(const QStringList& lines, const QString& fileName) {
+int ConversionSession::parseStatementLines(const SourceLines& lines, const QString& fileName) {
     const QString extension = upperExtension(fileName);
     const LoadCallback load = [this](int mode, int progress) {
         return reportProgress(mode, progress);

@@ -4,6 +4,7 @@
 #include "conversion_history.h"
 #include "statement_check.h"
 #include "statement_marks.h"
+#include "text_lines.h"
 
 #include <QHash>
 #include <QList>
@@ -108,7 +109,7 @@ public:
     // appends the transactions, like parsePDFFile.
     void loadElementDump(const QString& fileName);
     // Hands decoded lines to the reader the file's extension selects; the reader's count.
-    int parseStatementLines(const QStringList& lines, const QString& fileName);
+    int parseStatementLines(const SourceLines& lines, const QString& fileName);
     void noteBankFilePeriods(const QList<ParsedTransaction*>& loaded, const QString& fileName);
 
     // "Set year if missing:" changed: every loaded transaction's date moves into `year` (month,
@@ -141,8 +142,11 @@ public:
     static QString defaultAccountName(const ParsedAccount& account, int index);
 
     const QList<ParsedTransaction*>& transactions() const { return m_transactions; }
-    // The lines of the last text input, as read.
-    const QStringList& sourceLines() const { return m_sourceLines; }
+    // The lines of the last text input, as read; nothing when they are not kept.
+    const SourceLines& sourceLines() const { return m_sourceLines; }
+    // Whether the lines of a text input are kept after reading (for showing them); on unless
+    // turned off.
+    void setKeepSourceLines(bool keep) { m_keepSourceLines = keep; }
     // The statement check of every PDF statement loaded since the last clear, with its file name;
     // for an OFX family file, each account's closing balance and the rows dated outside the days
     // the file covers.
@@ -238,7 +242,8 @@ private:
     ProgressCallback m_progress;
     PasswordCallback m_password;
     QList<ParsedTransaction*> m_transactions;
-    QStringList m_sourceLines;
+    SourceLines m_sourceLines;
+    bool m_keepSourceLines = true;
     QList<CheckedStatement> m_statementChecks;
     QList<ParsedAccount*> m_mappedAccounts;
     QStringList m_memorizedAccounts;

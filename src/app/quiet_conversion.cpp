@@ -218,6 +218,7 @@ int convertQuietly(const QStringList& inputs, const QString& output, const Quiet
                    const ConversionOverrides& overrides, ConversionReport& report) {
     ConversionSession session;
     session.options() = settings.options;
+    session.setKeepSourceLines(false); // nothing shows them
     const IIFOutputOptions& outputOptions = settings.output;
     session.context().trace = overrides.trace;
 

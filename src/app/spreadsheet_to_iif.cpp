@@ -263,11 +263,12 @@ std::optional<QStringList> readXlsWorkbook(const QString& fileName) {
 // --- the steps ------------------------------------------------------------------------------
 
 std::optional<QStringList> readCsvLines(const QString& fileName) {
-    std::optional<QStringList> lines = TextLines::readFile(fileName);
-    if (lines) {
-        for (QString& line : *lines)
-            line.replace(u',', u'\t');
-    }
+    const std::optional<SourceLines> source = TextLines::readFile(fileName);
+    if (!source)
+        return std::nullopt;
+    QStringList lines = source->toStringList();
+    for (QString& line : lines)
+        line.replace(u',', u'\t');
     return lines;
 }
 

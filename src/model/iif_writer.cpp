@@ -355,27 +355,35 @@ QString formatIIFDate(const Settings& settings, double date) {
 
 bool saveIIFFile(const Settings& settings, const QString& fileName,
                  const QList<ParsedTransaction*>& transactions, int target) {
-    // The text is encoded a piece at a time, so that neither the whole text nor a list of its
-    // lines is ever held beside the bytes.
+    // The text is encoded and written a piece at a time, so that neither the whole text, its
+    // lines nor its bytes are ever held at once.
     constexpr qsizetype kPieceLength = 1 << 16;
     CodePageEncoder encoder(settings.codePage);
+    if (!encoder.isOpen())
+        return false;
+    AtomicFileWriter file(fileName);
+    if (!file.open())
+        return false;
     QByteArray bytes;
     QString piece;
     piece.reserve(kPieceLength + 4096);
+    const auto writePiece = [&] {
+        bytes.resize(0);
+        const bool written = encoder.append(piece, bytes) && file.append(bytes);
+        piece.resize(0);
+        return written;
+    };
     appendHeader(piece, target);
     for (const ParsedTransaction* transaction : transactions) {
         if (transaction)
             appendTransaction(settings, piece, *transaction, target);
-        if (piece.size() >= kPieceLength) {
-            if (!encoder.append(piece, bytes))
-                return false;
-            piece.resize(0);
-        }
+        if (piece.size() >= kPieceLength && !writePiece())
+            return false;
     }
-    if (!encoder.append(piece, bytes) || !encoder.finish(bytes))
+    if (!writePiece())
         return false;
-
-    return writeFileAtomically(fileName, bytes);
+    bytes.resize(0);
+    return encoder.finish(bytes) && file.append(bytes) && file.commit();
 }
 
 QString proposeOutputFileName(const QString& inputFileName, bool inputIsPlaceholder) {

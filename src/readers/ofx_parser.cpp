@@ -9,6 +9,7 @@
 #include "regional.h"
 #include "security_registry.h"
 #include "text_case.h"
+#include "text_lines.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -57,9 +58,9 @@ using RecognitionText::trimmedBlanks;
 // search that found nothing continues after what it already searched once more text arrives.
 class BodyBuffer {
 public:
-    // Starts with the text of `line` from `from` on (shared with the line, not copied).
-    void start(const QString& line, qsizetype from) {
-        m_text = line;
+    // Starts with the text of `line` from `from` on.
+    void start(QStringView line, qsizetype from) {
+        m_text = line.toString();
         consumeTo(from);
     }
 
@@ -150,7 +151,7 @@ struct PendingSecurity {
 };
 
 struct ReadState {
-    ReadState(ConversionContext& conversion, const QStringList& fileLines, const QString& name,
+    ReadState(ConversionContext& conversion, const SourceLines& fileLines, const QString& name,
               const LoadCallback& onLoad, const ImportItemCallback& onItem)
         : context(conversion), lines(fileLines), fileName(name), load(onLoad), view(onItem) {}
 
@@ -158,7 +159,7 @@ struct ReadState {
     bool tagIs(QStringView name) const { return QStringView(tag) == name; }
 
     ConversionContext& context;
-    const QStringList& lines;
+    const SourceLines& lines;
     qsizetype nextLine = 0;
     const QString fileName;
     const LoadCallback& load;
@@ -844,7 +845,7 @@ bool readCycle(ReadState& s) {
 // Skips the lines before the body; the body starts after the marker.
 bool findBody(ReadState& s) {
     while (s.linesRemain()) {
-        const QString& line = s.lines[s.nextLine];
+        const QStringView line = s.lines[s.nextLine];
         ++s.nextLine;
         for (const QStringView marker : kBodyMarkers) {
             const qsizetype at = line.indexOf(marker);
@@ -957,6 +958,13 @@ double OFXParser::ofxStrToDate(const QString& text) {
 }
 
 int OFXParser::parseStrings(ConversionContext& context, const QStringList& lines,
+                            const QString& fileName, const LoadCallback& loadCallback,
+                            const ImportItemCallback& viewCallback) {
+    return parseStrings(context, SourceLines::fromList(lines), fileName, loadCallback,
+                        viewCallback);
+}
+
+int OFXParser::parseStrings(ConversionContext& context, const SourceLines& lines,
                             const QString& fileName, const LoadCallback& loadCallback,
                             const ImportItemCallback& viewCallback) {
     ReadState s(context, lines, QFileInfo(fileName).fileName(), loadCallback, viewCallback);

@@ -9,6 +9,7 @@
 #include "parsed_transaction.h"
 #include "security_registry.h"
 #include "text_case.h"
+#include "text_lines.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -579,9 +580,10 @@ void readLine(ReadState& state, const QString& line) {
 }
 
 // An empty line between a touched record and a line starting with "C" ends that record.
-bool endsRecordBeforeClearedLine(const ReadState& state, const QString* nextLine) {
+bool endsRecordBeforeClearedLine(const ReadState& state,
+                                 const std::optional<QStringView> nextLine) {
     return state.pending && state.pending->isTouched() && nextLine &&
-           QIFParser::parseQIFLine(*nextLine).tag == u"C";
+           QIFParser::parseQIFLine(nextLine->toString()).tag == u"C";
 }
 
 bool continueReading(const ReadState& state) {
@@ -589,7 +591,7 @@ bool continueReading(const ReadState& state) {
 }
 
 // A line "^" with more text behind it ends the record and leaves the rest as the next line.
-void readLines(ReadState& state, const QStringList& lines) {
+void readLines(ReadState& state, const SourceLines& lines) {
     std::optional<QString> pushedDown;
     qsizetype next = 0;
     while (pushedDown || next < lines.size()) {
@@ -598,16 +600,17 @@ void readLines(ReadState& state, const QStringList& lines) {
             line = std::move(*pushedDown);
             pushedDown.reset();
         } else {
-            line = lines[next++];
+            line = lines[next++].trimmed().toString();
         }
         if (!continueReading(state))
             return;
-        line = line.trimmed();
+        line = std::move(line).trimmed();
         if (line.size() > 1 && line.startsWith(u'^')) {
             pushedDown = line.mid(1);
             line = QStringLiteral("^");
         } else if (line.isEmpty()) {
-            const QString* nextLine = next < lines.size() ? &lines[next] : nullptr;
+            const std::optional<QStringView> nextLine =
+                next < lines.size() ? std::optional(lines[next]) : std::nullopt;
             if (endsRecordBeforeClearedLine(state, nextLine))
                 line = QStringLiteral("^");
         }
@@ -637,6 +640,18 @@ void finishReading(ReadState& state) {
 } // namespace
 
 int QIFParser::parseStrings(ConversionContext& context, const QStringList& lines,
+                            const QString& fileName, const LoadCallback& loadCallback,
+                            const ImportItemCallback& viewCallback,
+                            const ImportCategoryItemCallback& viewCategoryCallback,
+                            const ImportMemorizedItemCallback& viewMemorizedCallback,
+                            const ImportResetCallback& resetCallback, const QString& dateFormat,
+                            const QString& currency) {
+    return parseStrings(context, SourceLines::fromList(lines), fileName, loadCallback, viewCallback,
+                        viewCategoryCallback, viewMemorizedCallback, resetCallback, dateFormat,
+                        currency);
+}
+
+int QIFParser::parseStrings(ConversionContext& context, const SourceLines& lines,
                             const QString& fileName, const LoadCallback& loadCallback,
                             const ImportItemCallback& viewCallback,
                             const ImportCategoryItemCallback& viewCategoryCallback,

@@ -8,6 +8,7 @@
 namespace kelvrik {
 
 class ConversionContext;
+class SourceLines;
 
 // One QIF line split into its parts.
 struct TagValue {
@@ -39,6 +40,14 @@ public:
     // and `currency` the currency of every account created. An exception thrown by a callback
     // propagates after an empty current account has been destroyed and `loadCallback` has been
     // told the end.
+    static int parseStrings(ConversionContext& context, const SourceLines& lines,
+                            const QString& fileName, const LoadCallback& loadCallback,
+                            const ImportItemCallback& viewCallback,
+                            const ImportCategoryItemCallback& viewCategoryCallback,
+                            const ImportMemorizedItemCallback& viewMemorizedCallback,
+                            const ImportResetCallback& resetCallback, const QString& dateFormat,
+                            const QString& currency);
+    // The same for lines held one by one.
     static int parseStrings(ConversionContext& context, const QStringList& lines,
                             const QString& fileName, const LoadCallback& loadCallback,
                             const ImportItemCallback& viewCallback,

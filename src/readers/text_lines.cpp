@@ -67,21 +67,7 @@ QString decode(const QByteArray& bytes) {
 }
 
 QStringList split(const QString& text) {
-    QStringList lines;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
+    return SourceLines(text).toStringList();
 }
 
 std::optional<QByteArray> readBytes(const QString& fileName) {
@@ -94,13 +80,52 @@ std::optional<QByteArray> readBytes(const QString& fileName) {
     return bytes;
 }
 
-std::optional<QStringList> readFile(const QString& fileName) {
+std::optional<SourceLines> readFile(const QString& fileName) {
     const std::optional<QByteArray> bytes = readBytes(fileName);
     if (!bytes)
         return std::nullopt;
-    return split(decode(*bytes));
+    return SourceLines(decode(*bytes));
 }
 
 } // namespace TextLines
+
+SourceLines::SourceLines(QString text) : m_text(std::move(text)) {
+    const QChar* const chars = m_text.constData();
+    const qsizetype n = m_text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        m_lines.push_back({start, i - start});
+        if (c == u'\r' && i + 1 < n && chars[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        m_lines.push_back({start, n - start});
+}
+
+SourceLines SourceLines::fromList(const QStringList& lines) {
+    SourceLines result;
+    qsizetype length = 0;
+    for (const QString& line : lines)
+        length += line.size();
+    result.m_text.reserve(length);
+    result.m_lines.reserve(std::size_t(lines.size()));
+    for (const QString& line : lines) {
+        result.m_lines.push_back({result.m_text.size(), line.size()});
+        result.m_text += line;
+    }
+    return result;
+}
+
+QStringList SourceLines::toStringList() const {
+    QStringList lines;
+    lines.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        lines.append((*this)[i].toString());
+    return lines;
+}
 
 } // namespace kelvrik

@@ -3,10 +3,41 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
+#include <vector>
 
 namespace kelvrik {
+
+// The decoded text of a file and where each of its lines lies in it: the lines are views into
+// the one text, so a file of a million lines costs its text and a small table, not a million
+// strings.
+class SourceLines {
+public:
+    SourceLines() = default;
+    // Splits `text` at CR LF, LF or a lone CR; a line break at the very end adds no empty line.
+    explicit SourceLines(QString text);
+    // Lines given one by one, each kept exactly as it is.
+    static SourceLines fromList(const QStringList& lines);
+
+    qsizetype size() const { return qsizetype(m_lines.size()); }
+    bool isEmpty() const { return m_lines.empty(); }
+    QStringView operator[](qsizetype index) const {
+        const Span& span = m_lines[std::size_t(index)];
+        return QStringView(m_text).sliced(span.start, span.length);
+    }
+    QStringList toStringList() const;
+
+private:
+    struct Span {
+        qsizetype start;
+        qsizetype length;
+    };
+
+    QString m_text;
+    std::vector<Span> m_lines;
+};
 
 // Text inputs (OFX family, QIF) arrive in whatever encoding the bank used. A byte-order mark
 // selects UTF-8 or UTF-16; without one the bytes are read as UTF-8 when they are valid UTF-8,
@@ -22,7 +53,7 @@ QString decodeWindows1252(const QByteArray& bytes);
 QStringList split(const QString& text);
 
 // The decoded lines of a file; nothing when it cannot be read.
-std::optional<QStringList> readFile(const QString& fileName);
+std::optional<SourceLines> readFile(const QString& fileName);
 // The bytes of a file; nothing when it cannot be read.
 std::optional<QByteArray> readBytes(const QString& fileName);
 

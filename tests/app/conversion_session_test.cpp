@@ -133,6 +133,14 @@ TEST_F(SessionTest, ADayFirstDateRereadsTheWholeFile) {
     EXPECT_EQ(DayNumber::toDate(loaded[0]->date()), QDate(2018, 5, 3));
     EXPECT_EQ(DayNumber::toDate(loaded[1]->date()), QDate(2018, 3, 15));
     EXPECT_EQ(m_session.sourceLines().size(), 9);
+    EXPECT_EQ(m_session.sourceLines()[1], u"D03/05/2018");
+
+    // Without showing them, the lines are let go once read; the reading is the same.
+    m_session.clear();
+    m_session.setKeepSourceLines(false);
+    ASSERT_EQ(m_session.loadInputFile(path), 2);
+    EXPECT_EQ(DayNumber::toDate(m_session.transactions()[0]->date()), QDate(2018, 5, 3));
+    EXPECT_TRUE(m_session.sourceLines().isEmpty());
 }
 
 TEST_F(SessionTest, AmbiguousDatesFollowTheChosenInputOrder) {

@@ -1,5 +1,6 @@
 #include "storage.h"
 
+#include "file_size_limit.h"
 #include "qt_printers.h"
 
 #include <QDir>
@@ -8,9 +9,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace kelvrik;
 
@@ -335,31 +333,6 @@ TEST_F(StorageTest, ParentThatIsAFileMakesWritesFailQuietly) {
     EXPECT_EQ(store.readInteger(u"formtop", 0), 4);
     EXPECT_EQ(fileBytes(path(QStringLiteral("plain"))), QByteArray("not a folder"));
 }
-
-// Limits the size of files this process may write for the scope's lifetime; a write beyond it
-// fails with EFBIG instead of stopping the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-    bool m_active = false;
-};
 
 TEST_F(StorageTest, FailedWriteLeavesTheOldFileWhole) {
     Storage store;

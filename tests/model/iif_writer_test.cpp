@@ -1,5 +1,6 @@
 #include "iif_writer.h"
 
+#include "file_size_limit.h"
 #include "model_fixture.h"
 #include "parsed_account.h"
 #include "parsed_transaction.h"
@@ -613,6 +614,40 @@ TEST_F(SaveIIFFile, FailureLeavesTheExistingFileUntouched) {
     m_context.iif.codePage = QStringLiteral("NO-SUCH-CODE-PAGE");
     EXPECT_FALSE(IIFParser::saveIIFFile(m_context.iif, output, {}, IIFParser::kTargetTransactions));
     EXPECT_EQ(readFile(output), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("out.iif")});
+}
+
+// A long list is written in many pieces: the file is the one transaction's lines over and over,
+// and a write that stops part-way (here a file size limit) leaves the old file as it was.
+TEST_F(SaveIIFFile, LongListIsWholeOrNotWrittenAtAll) {
+    const QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("out.iif"));
+    ASSERT_TRUE(IIFParser::saveIIFFile(m_context.iif, output, {}, IIFParser::kTargetTransactions));
+    const QByteArray header = readFile(output);
+    ASSERT_TRUE(IIFParser::saveIIFFile(m_context.iif, output, {fuelPurchase(m_context.accounts)},
+                                       IIFParser::kTargetTransactions));
+    const QByteArray one = readFile(output).mid(header.size());
+    ASSERT_FALSE(one.isEmpty());
+
+    constexpr int kCount = 5000; // several of the writer's pieces
+    QList<ParsedTransaction*> many;
+    for (int i = 0; i < kCount; ++i)
+        many.append(fuelPurchase(m_context.accounts));
+    ASSERT_TRUE(
+        IIFParser::saveIIFFile(m_context.iif, output, many, IIFParser::kTargetTransactions));
+    const QByteArray whole = readFile(output);
+    ASSERT_EQ(whole.size(), header.size() + kCount * one.size());
+    EXPECT_EQ(whole, header + one.repeated(kCount));
+
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(whole.size() / 2));
+        ASSERT_TRUE(limit.active());
+        many.removeLast();
+        EXPECT_FALSE(
+            IIFParser::saveIIFFile(m_context.iif, output, many, IIFParser::kTargetTransactions));
+    }
+    EXPECT_EQ(readFile(output), whole);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("out.iif")});
 }

@@ -75,10 +75,23 @@ TEST(TextLinesFile, ReadsAndSplitsAFileAndRefusesAMissingOne) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("!Type:Bank\r\nPCaf\xE9\r\n^\r\n");
     file.close();
-    EXPECT_EQ(TextLines::readFile(path),
+    const std::optional<SourceLines> lines = TextLines::readFile(path);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(lines->toStringList(),
               (QStringList{"!Type:Bank", QString::fromUtf8("PCaf\u00e9"), "^"}));
     EXPECT_FALSE(TextLines::readFile(dir.filePath(QStringLiteral("missing.qif"))).has_value());
     EXPECT_FALSE(TextLines::readFile(dir.path()).has_value()) << "a folder is not a text file";
+}
+
+// Lines handed over one by one stay exactly those lines, line-break characters inside included.
+TEST(SourceLinesFromList, KeepsEachLineAsGiven) {
+    const QStringList given{"a\rb", "", "c\n", "d"};
+    const SourceLines lines = SourceLines::fromList(given);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], u"a\rb");
+    EXPECT_TRUE(lines[1].isEmpty());
+    EXPECT_EQ(lines.toStringList(), given);
+    EXPECT_TRUE(SourceLines::fromList({}).isEmpty());
 }
 
 } // namespace

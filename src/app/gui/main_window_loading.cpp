@@ -221,7 +221,7 @@ QString MainWindow::accountTitle(const ParsedAccount& account) const {
 
 // One list row per line: a file of 500,000 lines shows at once and scrolls smoothly.
 void MainWindow::showSource() {
-    meFileSource->setLines(m_session.sourceLines());
+    meFileSource->setLines(m_session.sourceLines().toStringList());
 }
 
 } // namespace kelvrik
