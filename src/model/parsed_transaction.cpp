@@ -7,6 +7,7 @@
 #include "text_case.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace kelvrik {
 
@@ -35,6 +36,29 @@ void ParsedTransaction::destroy(ParsedTransaction* transaction) {
 ParsedTransaction::~ParsedTransaction() {
     if (m_account)
         m_account->removeTransaction(this);
+}
+
+const ParsedTransaction::Details ParsedTransaction::kNoDetails;
+
+ParsedTransaction::Details& ParsedTransaction::writableDetails() {
+    if (!m_details)
+        m_details = std::make_unique<Details>();
+    return *m_details;
+}
+
+template <typename T> void ParsedTransaction::setDetail(T Details::*field, const T& value) {
+    bool empty = false;
+    if constexpr (std::is_same_v<T, double>)
+        empty = value == 0.0 && !std::signbit(value); // -0.0 is kept as it is
+    else
+        empty = value.isEmpty();
+    if (m_details || !empty)
+        writableDetails().*field = value;
+}
+
+void ParsedTransaction::setConvertedNote(const ConvertedNote& value) {
+    if (m_details || !value.isEmpty())
+        writableDetails().convertedNote = value;
 }
 
 // --- setters that only store -----------------------------------------------------------------
@@ -90,7 +114,7 @@ void ParsedTransaction::setRawClass(const QString& value) {
 }
 
 void ParsedTransaction::setParentClass(const QString& value) {
-    m_parentClass = value;
+    setDetail(&Details::parentClass, value);
     touch();
 }
 
@@ -120,56 +144,56 @@ void ParsedTransaction::setCleared(const QString& value) {
 }
 
 void ParsedTransaction::setReimbursed(const QString& value) {
-    m_reimbursed = value;
+    setDetail(&Details::reimbursed, value);
     touch();
 }
 
 void ParsedTransaction::setInvestmentAction(const QString& value) {
-    m_investmentAction = value;
+    setDetail(&Details::investmentAction, value);
     touch();
 }
 
 void ParsedTransaction::setRawInvestmentAction(const QString& value) {
-    m_rawInvestmentAction = value;
+    setDetail(&Details::rawInvestmentAction, value);
 }
 
 void ParsedTransaction::setSecurityName(const QString& value) {
-    m_securityName = value;
+    setDetail(&Details::securityName, value);
     touch();
 }
 
 void ParsedTransaction::setSecurityID(const QString& value) {
-    m_securityID = value;
+    setDetail(&Details::securityID, value);
     touch();
 }
 
 void ParsedTransaction::setTicker(const QString& value) {
-    m_ticker = value;
+    setDetail(&Details::ticker, value);
     touch();
 }
 
 void ParsedTransaction::setSecurityType(const QString& value) {
-    m_securityType = value;
+    setDetail(&Details::securityType, value);
     touch();
 }
 
 void ParsedTransaction::setPrice(double value) {
-    m_price = value;
+    setDetail(&Details::price, value);
     touch();
 }
 
 void ParsedTransaction::setQuantity(double value) {
-    m_quantity = value;
+    setDetail(&Details::quantity, value);
     touch();
 }
 
 void ParsedTransaction::setCommission(double value) {
-    m_commission = value;
+    setDetail(&Details::commission, value);
     touch();
 }
 
 void ParsedTransaction::setAmountTransferred(double value) {
-    m_amountTransferred = value;
+    setDetail(&Details::amountTransferred, value);
     touch();
 }
 
@@ -189,22 +213,22 @@ void ParsedTransaction::setSplitAmount(double value) {
 }
 
 void ParsedTransaction::setFees(double value) {
-    m_fees = value;
+    setDetail(&Details::fees, value);
     touch();
 }
 
 void ParsedTransaction::setMarkup(double value) {
-    m_markup = value;
+    setDetail(&Details::markup, value);
     touch();
 }
 
 void ParsedTransaction::setOptionSellType(const QString& value) {
-    m_optionSellType = value;
+    setDetail(&Details::optionSellType, value);
     touch();
 }
 
 void ParsedTransaction::setOptionBuyType(const QString& value) {
-    m_optionBuyType = value;
+    setDetail(&Details::optionBuyType, value);
     touch();
 }
 
@@ -214,7 +238,7 @@ void ParsedTransaction::setIsAdjustment(bool value) {
 }
 
 void ParsedTransaction::setEntry(const QString& value) {
-    m_entry = value;
+    setDetail(&Details::entry, value);
     touch();
 }
 
@@ -224,7 +248,7 @@ void ParsedTransaction::setBillable(bool value) {
 }
 
 void ParsedTransaction::setInvItem(const QString& value) {
-    m_invItem = value;
+    setDetail(&Details::invItem, value);
     touch();
 }
 
@@ -246,7 +270,7 @@ void ParsedTransaction::setRawName(const QString& value) {
 }
 
 void ParsedTransaction::setNameType(const QString& value) {
-    m_nameType = normalizeText(value);
+    setDetail(&Details::nameType, normalizeText(value));
     touch();
 }
 
@@ -256,7 +280,7 @@ void ParsedTransaction::setReference(const QString& value) {
 }
 
 void ParsedTransaction::setReference2(const QString& value) {
-    m_reference2 = normalizeText(value);
+    setDetail(&Details::reference2, normalizeText(value));
     touch();
 }
 
@@ -266,12 +290,12 @@ void ParsedTransaction::setCheckNum(const QString& value) {
 }
 
 void ParsedTransaction::setAddress(const QString& value) {
-    m_address = normalizeText(value);
+    setDetail(&Details::address, normalizeText(value));
     touch();
 }
 
 void ParsedTransaction::setAddress2(const QString& value) {
-    m_address2 = normalizeText(value);
+    setDetail(&Details::address2, normalizeText(value));
     touch();
 }
 
@@ -364,7 +388,7 @@ QString ParsedTransaction::classTag() const {
 }
 
 QString ParsedTransaction::notes() const {
-    return (m_memo + u' ' + m_reference2).trimmed();
+    return (m_memo + u' ' + details().reference2).trimmed();
 }
 
 QString ParsedTransaction::description() const {
@@ -373,9 +397,10 @@ QString ParsedTransaction::description() const {
 
 double ParsedTransaction::price() const {
     const double value = amount();
-    if (m_price != 0.0 || m_quantity == 0.0 || value == 0.0)
-        return m_price;
-    const double derived = (std::fabs(value) - std::fabs(m_commission)) / std::fabs(m_quantity);
+    const Details& d = details();
+    if (d.price != 0.0 || d.quantity == 0.0 || value == 0.0)
+        return d.price;
+    const double derived = (std::fabs(value) - std::fabs(d.commission)) / std::fabs(d.quantity);
     // Four decimals, ties to even (the default floating-point rounding mode).
     return std::nearbyint(derived * 10000.0) / 10000.0;
 }
@@ -499,24 +524,26 @@ QString ParsedTransaction::getSplitCategory(int part) const {
 void ParsedTransaction::populateSecurityByName(const SecurityRegistry& securities) {
     if (!securities.exists())
         return;
-    if (m_securityName.isEmpty()) {
-        m_securityID.clear();
-        m_securityType.clear();
+    if (securityName().isEmpty()) {
+        setDetail(&Details::securityID, QString());
+        setDetail(&Details::securityType, QString());
         return;
     }
-    if (const Security* security = securities.find(upperKeepLength(m_securityName).trimmed())) {
-        m_securityID = security->id;
-        m_securityType = security->typeID;
-        m_ticker = security->ticker;
+    if (const Security* security = securities.find(upperKeepLength(securityName()).trimmed())) {
+        Details& d = writableDetails();
+        d.securityID = security->id;
+        d.securityType = security->typeID;
+        d.ticker = security->ticker;
     }
 }
 
 void ParsedTransaction::populateSecurityById(const SecurityRegistry& securities) {
-    if (!securities.exists() || m_securityID.isEmpty())
+    if (!securities.exists() || securityID().isEmpty())
         return;
-    if (const Security* security = securities.find(m_securityType + u':' + m_securityID)) {
-        m_securityName = security->name;
-        m_ticker = security->ticker;
+    if (const Security* security = securities.find(securityType() + u':' + securityID())) {
+        Details& d = writableDetails();
+        d.securityName = security->name;
+        d.ticker = security->ticker;
     }
 }
 

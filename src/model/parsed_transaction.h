@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace kelvrik {
@@ -77,7 +78,7 @@ public:
     void setRate(double value);
     const QString& rawClass() const { return m_rawClass; }
     void setRawClass(const QString& value);
-    const QString& parentClass() const { return m_parentClass; }
+    const QString& parentClass() const { return details().parentClass; }
     void setParentClass(const QString& value);
     const QString& iifType() const { return m_iifType; }
     void setIIFType(const QString& value);
@@ -95,11 +96,11 @@ public:
     void setPayee(const QString& value);
     const QString& rawName() const { return m_rawName; }
     void setRawName(const QString& value);
-    const QString& nameType() const { return m_nameType; }
+    const QString& nameType() const { return details().nameType; }
     void setNameType(const QString& value);
     const QString& reference() const { return m_reference; }
     void setReference(const QString& value);
-    const QString& reference2() const { return m_reference2; }
+    const QString& reference2() const { return details().reference2; }
     void setReference2(const QString& value);
     const QString& checkNum() const { return m_checkNum; }
     void setCheckNum(const QString& value);
@@ -110,33 +111,33 @@ public:
     ParsedAccount* account() const { return m_account; }
     double balance() const { return m_balance; }
     void setBalance(double value);
-    const QString& address() const { return m_address; }
+    const QString& address() const { return details().address; }
     void setAddress(const QString& value);
-    const QString& address2() const { return m_address2; }
+    const QString& address2() const { return details().address2; }
     void setAddress2(const QString& value);
     const QString& cleared() const { return m_cleared; }
     void setCleared(const QString& value);
-    const QString& reimbursed() const { return m_reimbursed; }
+    const QString& reimbursed() const { return details().reimbursed; }
     void setReimbursed(const QString& value);
-    const QString& investmentAction() const { return m_investmentAction; }
+    const QString& investmentAction() const { return details().investmentAction; }
     void setInvestmentAction(const QString& value);
-    const QString& rawInvestmentAction() const { return m_rawInvestmentAction; }
+    const QString& rawInvestmentAction() const { return details().rawInvestmentAction; }
     // Only stores: the one setter that leaves the touched flag alone.
     void setRawInvestmentAction(const QString& value);
-    const QString& securityName() const { return m_securityName; }
+    const QString& securityName() const { return details().securityName; }
     void setSecurityName(const QString& value);
-    const QString& securityID() const { return m_securityID; }
+    const QString& securityID() const { return details().securityID; }
     void setSecurityID(const QString& value);
-    const QString& ticker() const { return m_ticker; }
+    const QString& ticker() const { return details().ticker; }
     void setTicker(const QString& value);
-    const QString& securityType() const { return m_securityType; }
+    const QString& securityType() const { return details().securityType; }
     void setSecurityType(const QString& value);
     void setPrice(double value);
-    double quantity() const { return m_quantity; }
+    double quantity() const { return details().quantity; }
     void setQuantity(double value);
-    double commission() const { return m_commission; }
+    double commission() const { return details().commission; }
     void setCommission(double value);
-    double amountTransferred() const { return m_amountTransferred; }
+    double amountTransferred() const { return details().amountTransferred; }
     void setAmountTransferred(double value);
     // Dated outside the period its statement covers (its account's period). Only stores.
     bool outsidePeriod() const { return m_outsidePeriod; }
@@ -146,8 +147,8 @@ public:
     const std::vector<SourceBox>& sourceBoxes() const { return m_sourceBoxes; }
     void addSourceBox(const SourceBox& box) { m_sourceBoxes.push_back(box); }
     // Why the row is left out at first; empty for a new row. Only stores.
-    const ConvertedNote& convertedNote() const { return m_convertedNote; }
-    void setConvertedNote(const ConvertedNote& value) { m_convertedNote = value; }
+    const ConvertedNote& convertedNote() const { return details().convertedNote; }
+    void setConvertedNote(const ConvertedNote& value);
     bool isTouched() const { return m_touched; }
     void setTouched() { m_touched = true; }
     void setNotTouched() { m_touched = false; }
@@ -160,17 +161,17 @@ public:
     bool splitParent() const { return m_splitParent; }
     void setSplitParent(bool value);
     void setSplitAmount(double value);
-    double fees() const { return m_fees; }
+    double fees() const { return details().fees; }
     void setFees(double value);
-    double markup() const { return m_markup; }
+    double markup() const { return details().markup; }
     void setMarkup(double value);
-    const QString& optionSellType() const { return m_optionSellType; }
+    const QString& optionSellType() const { return details().optionSellType; }
     void setOptionSellType(const QString& value);
-    const QString& optionBuyType() const { return m_optionBuyType; }
+    const QString& optionBuyType() const { return details().optionBuyType; }
     void setOptionBuyType(const QString& value);
     bool isAdjustment() const { return m_isAdjustment; }
     void setIsAdjustment(bool value);
-    const QString& entry() const { return m_entry; }
+    const QString& entry() const { return details().entry; }
     void setEntry(const QString& value);
     bool billable() const { return m_billable; }
     void setBillable(bool value);
@@ -179,7 +180,7 @@ public:
     bool hasAmount() const { return m_hasAmount; }
     const QString& mappedPayee() const { return m_mappedPayee; }
     void setMappedPayee(const QString& value);
-    const QString& invItem() const { return m_invItem; }
+    const QString& invItem() const { return details().invItem; }
     void setInvItem(const QString& value);
     // The own currency, else the account's.
     QString currency() const;
@@ -242,6 +243,41 @@ private:
     ParsedTransaction() = default;
     ~ParsedTransaction();
 
+    // What only some rows have (investment and bill fields, addresses, the note on an earlier
+    // conversion), kept apart so that a plain bank row stays small. Reading a field of a row
+    // without details gives the field's empty value; setting an empty value creates nothing.
+    struct Details {
+        QString parentClass;
+        QString nameType;
+        QString reference2;
+        QString address;
+        QString address2;
+        QString reimbursed;
+        QString investmentAction;
+        QString rawInvestmentAction;
+        QString securityName;
+        QString securityID;
+        QString ticker;
+        QString securityType;
+        QString optionSellType;
+        QString optionBuyType;
+        QString entry;
+        QString invItem;
+        double price = 0.0;
+        double quantity = 0.0;
+        double commission = 0.0;
+        double amountTransferred = 0.0;
+        double fees = 0.0;
+        double markup = 0.0;
+        ConvertedNote convertedNote;
+    };
+
+    const Details& details() const { return m_details ? *m_details : kNoDetails; }
+    Details& writableDetails();
+    template <typename T> void setDetail(T Details::*field, const T& value);
+
+    static const Details kNoDetails;
+
     void touch() { m_touched = true; }
     void moveTo(ParsedAccount* account);
 
@@ -258,7 +294,6 @@ private:
     int m_category = 0;
     double m_rate = 1.0;
     QString m_rawClass;
-    QString m_parentClass;
     QString m_iifType;
     QString m_rawJustCategory;
     QString m_rawTag;
@@ -266,50 +301,29 @@ private:
     QString m_memo;
     QString m_payee;
     QString m_rawName;
-    QString m_nameType;
     QString m_reference;
-    QString m_reference2;
     QString m_checkNum;
     QString m_transType;
     int m_alreadyAdded = 0;
     ParsedAccount* m_account = nullptr;
     double m_balance = 0.0;
-    QString m_address;
-    QString m_address2;
     QString m_cleared;
-    QString m_reimbursed;
-    QString m_investmentAction;
-    QString m_rawInvestmentAction;
-    QString m_securityName;
-    QString m_securityID;
-    QString m_ticker;
-    QString m_securityType;
-    double m_price = 0.0;
-    double m_quantity = 0.0;
-    double m_commission = 0.0;
-    double m_amountTransferred = 0.0;
     bool m_touched = false;
     bool m_outsidePeriod = false;
     std::vector<SourceBox> m_sourceBoxes;
-    ConvertedNote m_convertedNote;
     QList<ParsedTransaction*> m_split;
     bool m_splitPart = false;
     bool m_splitParent = false;
     double m_splitAmount = 0.0;
-    double m_fees = 0.0;
-    double m_markup = 0.0;
-    QString m_optionSellType;
-    QString m_optionBuyType;
     bool m_isAdjustment = false;
-    QString m_entry;
     bool m_billable = false;
     bool m_hasCategory = false;
     bool m_hasMemo = false;
     bool m_hasAmount = false;
     QString m_mappedPayee;
-    QString m_invItem;
     QString m_currency;
     QString m_mappedCategory;
+    std::unique_ptr<Details> m_details;
 };
 
 // True when `list` holds a transaction with the same absolute amount, date, check number and

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace kelvrik;
 
 namespace {
@@ -72,6 +74,14 @@ TEST_P(TextSetter, NormalisesAndTouchesAsItShould) {
     row.set(*t, input);
     EXPECT_EQ(row.get(*t), row.normalises ? QStringLiteral("A-B-C'D") : input);
     EXPECT_EQ(t->isTouched(), row.touches);
+    row.set(*t, QString());
+    EXPECT_TRUE(row.get(*t).isEmpty()) << "a field set empty again reads empty";
+
+    // An empty value on a new row still counts as set.
+    const TransactionPtr blank = newTransaction();
+    row.set(*blank, QString());
+    EXPECT_TRUE(row.get(*blank).isEmpty());
+    EXPECT_EQ(blank->isTouched(), row.touches);
 }
 
 const TextSetterRow kTextSetterRows[] = {
@@ -214,6 +224,28 @@ const ValueSetterRow kValueSetterRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Model, ValueSetter, ::testing::ValuesIn(kValueSetterRows),
                          rowName<ValueSetterRow>);
+
+// Investment fields live apart from the rest of the row: setting one leaves the others as they
+// were, and a negative zero stays negative.
+TEST(ParsedTransaction, InvestmentFieldsKeepTheirOwnValues) {
+    const TransactionPtr t = newTransaction();
+    EXPECT_EQ(t->quantity(), 0.0);
+    EXPECT_TRUE(t->securityName().isEmpty());
+    t->setQuantity(-0.0);
+    EXPECT_TRUE(std::signbit(t->quantity()));
+    t->setSecurityName(QStringLiteral("ACME"));
+    t->setCommission(1.5);
+    t->setPayee(QStringLiteral("Broker"));
+    EXPECT_TRUE(std::signbit(t->quantity()));
+    EXPECT_EQ(t->securityName(), u"ACME");
+    EXPECT_EQ(t->commission(), 1.5);
+    EXPECT_TRUE(t->ticker().isEmpty());
+    EXPECT_EQ(t->payee(), u"Broker");
+    EXPECT_TRUE(t->convertedNote().isEmpty());
+    t->setConvertedNote({ConvertedNote::Kind::AlsoLoaded, QDate(2024, 1, 2), "a.ofx"});
+    EXPECT_EQ(t->convertedNote().file, u"a.ofx");
+    EXPECT_EQ(t->securityName(), u"ACME");
+}
 
 TEST(ParsedTransaction, StartsBlankWithRateOne) {
     const TransactionPtr t = newTransaction();
