@@ -84,26 +84,35 @@ std::optional<SourceLines> readFile(const QString& fileName) {
     const std::optional<QByteArray> bytes = readBytes(fileName);
     if (!bytes)
         return std::nullopt;
-    return SourceLines(decode(*bytes));
+    QString text = decode(*bytes);
+    if (std::size_t(text.size()) > SourceLines::kMaxLength)
+        return std::nullopt;
+    return SourceLines(std::move(text));
 }
 
 } // namespace TextLines
 
 SourceLines::SourceLines(QString text) : m_text(std::move(text)) {
-    const QChar* const chars = m_text.constData();
-    const qsizetype n = m_text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = chars[i].unicode();
+    const char16_t* const chars = reinterpret_cast<const char16_t*>(m_text.constData());
+    const std::size_t n = std::size_t(m_text.size());
+    Q_ASSERT(n <= kMaxLength);
+    // Counted first, so that the table is made once at its size.
+    std::size_t breaks = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        breaks += chars[i] == u'\n' || chars[i] == u'\r';
+    m_lines.reserve(breaks + 1);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t c = chars[i];
         if (c != u'\r' && c != u'\n')
             continue;
-        m_lines.push_back({start, i - start});
+        m_lines.push_back({std::uint32_t(start), std::uint32_t(i - start)});
         if (c == u'\r' && i + 1 < n && chars[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        m_lines.push_back({start, n - start});
+        m_lines.push_back({std::uint32_t(start), std::uint32_t(n - start)});
 }
 
 SourceLines SourceLines::fromList(const QStringList& lines) {
@@ -114,7 +123,7 @@ SourceLines SourceLines::fromList(const QStringList& lines) {
     result.m_text.reserve(length);
     result.m_lines.reserve(std::size_t(lines.size()));
     for (const QString& line : lines) {
-        result.m_lines.push_back({result.m_text.size(), line.size()});
+        result.m_lines.push_back({std::uint32_t(result.m_text.size()), std::uint32_t(line.size())});
         result.m_text += line;
     }
     return result;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -15,10 +16,14 @@ namespace kelvrik {
 // strings.
 class SourceLines {
 public:
+    // The longest text the table can point into.
+    static constexpr std::size_t kMaxLength = 0xFFFFFFFFu;
+
     SourceLines() = default;
-    // Splits `text` at CR LF, LF or a lone CR; a line break at the very end adds no empty line.
+    // Splits `text` (at most kMaxLength characters) at CR LF, LF or a lone CR; a line break at the
+    // very end adds no empty line.
     explicit SourceLines(QString text);
-    // Lines given one by one, each kept exactly as it is.
+    // Lines given one by one, each kept exactly as it is (at most kMaxLength characters in all).
     static SourceLines fromList(const QStringList& lines);
 
     qsizetype size() const { return qsizetype(m_lines.size()); }
@@ -31,8 +36,8 @@ public:
 
 private:
     struct Span {
-        qsizetype start;
-        qsizetype length;
+        std::uint32_t start;
+        std::uint32_t length;
     };
 
     QString m_text;
@@ -52,7 +57,7 @@ QString decodeWindows1252(const QByteArray& bytes);
 // Lines split at CR LF, LF or a lone CR; a line break at the very end adds no empty line.
 QStringList split(const QString& text);
 
-// The decoded lines of a file; nothing when it cannot be read.
+// The decoded lines of a file; nothing when it cannot be read (or holds 4 G characters or more).
 std::optional<SourceLines> readFile(const QString& fileName);
 // The bytes of a file; nothing when it cannot be read.
 std::optional<QByteArray> readBytes(const QString& fileName);
