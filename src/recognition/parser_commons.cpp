@@ -11,6 +11,7 @@ namespace ParserCommons {
 
 namespace {
 
+using RecognitionText::removeAllIgnoringCase;
 using RecognitionText::replaceAllIgnoringCase;
 using RecognitionText::trimBlanks;
 
@@ -193,15 +194,18 @@ bool isAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-QString removeAllIgnoringCase(const QString& text, const char16_t* phrase) {
-    return replaceAllIgnoringCase(text, QString::fromUtf16(phrase), QString());
+// A list of phrases upper-cased once, for removeAllIgnoringCase().
+template <std::size_t N> std::vector<QString> upperPhrases(const char16_t* const (&phrases)[N]) {
+    std::vector<QString> upper;
+    upper.reserve(N);
+    for (const char16_t* phrase : phrases)
+        upper.push_back(upperKeepLength(QString::fromUtf16(phrase)));
+    return upper;
 }
 
 QString removePaymentPhrases(const QString& text) {
-    QString result = text;
-    for (const char16_t* phrase : kPaymentPhrases)
-        result = removeAllIgnoringCase(result, phrase);
-    return result;
+    static const std::vector<QString> phrases = upperPhrases(kPaymentPhrases);
+    return removeAllIgnoringCase(text, phrases);
 }
 
 QString dropLeadingDateWord(DateState& dates, const QString& text) {
@@ -258,14 +262,12 @@ QString removePrefixCodes(const QString& text) {
 }
 
 QString removeChannelPhrases(const QString& text) {
-    QString result = text;
-    for (const char16_t* phrase : kChannelPhrases)
-        result = removeAllIgnoringCase(result, phrase);
+    static const std::vector<QString> channels = upperPhrases(kChannelPhrases);
+    static const std::vector<QString> directions = upperPhrases(kDirectionWords);
+    QString result = removeAllIgnoringCase(text, channels);
     if (!MatchHelper::match(result, kPurchasesKeyword, false, false))
         result = replaceAllIgnoringCase(result, kPurchase, QString());
-    for (const char16_t* word : kDirectionWords)
-        result = removeAllIgnoringCase(result, word);
-    return result;
+    return removeAllIgnoringCase(result, directions);
 }
 
 QString removeLeadingAtAndComma(const QString& text) {

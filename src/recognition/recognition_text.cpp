@@ -114,6 +114,19 @@ QString replaceAllIgnoringCase(const QString& text, const QString& from, const Q
     return replaceOccurrences(text, upperKeepLength(text), upperKeepLength(from), to, true);
 }
 
+QString removeAllIgnoringCase(const QString& text, std::span<const QString> upperPhrases) {
+    // The text is upper-cased once, and again only after a phrase was found in it.
+    QString result = text;
+    QString search = upperKeepLength(result);
+    for (const QString& phrase : upperPhrases) {
+        if (phrase.isEmpty() || !search.contains(phrase))
+            continue;
+        result = replaceOccurrences(result, search, phrase, QString(), true);
+        search = upperKeepLength(result);
+    }
+    return result;
+}
+
 QStringList splitDelimitedText(QStringView text, QChar delimiter) {
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     if (nul >= 0)

@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <span>
 
 namespace kelvrik {
 
@@ -36,6 +37,9 @@ QString replaceFirst(const QString& text, const QString& from, const QString& to
 QString replaceAll(const QString& text, const QString& from, const QString& to);
 QString replaceFirstIgnoringCase(const QString& text, const QString& from, const QString& to);
 QString replaceAllIgnoringCase(const QString& text, const QString& from, const QString& to);
+// `text` without any of `upperPhrases` (upper-cased as by upperKeepLength()), case ignored,
+// removed in their order: replaceAllIgnoringCase(text, phrase, "") for each phrase in turn.
+QString removeAllIgnoringCase(const QString& text, std::span<const QString> upperPhrases);
 
 // Splits delimited text the way list texts such as "\"DATE\",\"DATUM\",POST" are written:
 // entries may be enclosed in double quotes (a doubled quote inside stands for one quote) or

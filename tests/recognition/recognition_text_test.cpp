@@ -77,6 +77,21 @@ TEST(ReplaceIgnoringCase, KeepsTheCaseOfTheRestAndDoesNotRereadReplacements) {
               QStringLiteral("a/b-c"));
 }
 
+// Removing a list of phrases at once gives what removing them one after the other gives, a
+// phrase that only appears once an earlier one is gone included.
+TEST(ReplaceIgnoringCase, RemovingAListIsRemovingEachInTurn) {
+    const QString phrases[] = {QStringLiteral("XY"), QString(), QStringLiteral("ABC"),
+                               QStringLiteral("\u00c9T\u00c9")};
+    for (const QString& text : {QStringLiteral("abxyc Abc"), QStringLiteral("nothing here"),
+                                QStringLiteral("\u00e9t\u00e9 xY \u00c9t\u00e9"), QString()}) {
+        QString oneByOne = text;
+        for (const QString& phrase : phrases)
+            oneByOne = replaceAllIgnoringCase(oneByOne, phrase, QString());
+        EXPECT_EQ(removeAllIgnoringCase(text, phrases), oneByOne) << text.toStdString();
+    }
+    EXPECT_EQ(removeAllIgnoringCase(QStringLiteral("abxyc Abc"), phrases), QStringLiteral(" "));
+}
+
 TEST(SplitDelimitedText, SpaceDelimitedPartsCollapseBlanksAndHonourQuotes) {
     EXPECT_EQ(splitDelimitedText(u"  15  MAR   17 MAR ", u' '),
               (QStringList{"15", "MAR", "17", "MAR"}));
