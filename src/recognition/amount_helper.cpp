@@ -44,7 +44,7 @@ QChar charFromEnd(const QString& text, qsizetype n) {
 }
 
 QString replaceAll(QString text, QStringView what, QStringView with) {
-    if (!QStringView(text).contains(what))
+    if (RecognitionText::find(text, what) < 0)
         return text;
     return text.replace(what.constData(), what.size(), with.constData(), with.size());
 }
@@ -54,7 +54,7 @@ QString removeAll(const QString& text, QStringView what) {
 }
 
 QString replaceFirst(const QString& text, QStringView what, QStringView with) {
-    const qsizetype at = text.indexOf(what);
+    const qsizetype at = RecognitionText::find(text, what);
     if (at < 0)
         return text;
     QString result = text;

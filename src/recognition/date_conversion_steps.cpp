@@ -148,7 +148,7 @@ bool confirmsFormat(int day, const Month& month, int rawYear, const QString& tex
 } // namespace
 
 bool mentionsBalance(const QString& text) {
-    return text.contains(QStringLiteral("BALANCE"));
+    return RecognitionText::find(text, u"BALANCE") >= 0;
 }
 
 void cutTimeOfDay(QString& text) {
@@ -166,7 +166,7 @@ void cutTimeOfDay(QString& text) {
 void cutUtcSuffix(QString& text) {
     const qsizetype space = text.indexOf(u' ');
     const qsizetype parenthesis = text.indexOf(u'(');
-    const qsizetype utc = text.indexOf(QStringLiteral("UTC"));
+    const qsizetype utc = RecognitionText::find(text, u"UTC");
     if (space >= 0 && parenthesis > space && utc > parenthesis)
         text = text.left(space);
 }
@@ -176,7 +176,7 @@ void removeWeekdays(QString& text) {
     QString upper = upperKeepLength(text);
     for (const auto& names : kWeekdayNames) {
         for (const QStringView name : names) {
-            const qsizetype at = upper.indexOf(name);
+            const qsizetype at = RecognitionText::find(upper, name);
             if (at < 0)
                 continue;
             text.remove(at, name.size());
@@ -201,7 +201,7 @@ void removeClockTime(QString& text) {
 
 void removeTimeZones(QString& text) {
     for (const QStringView zone : kTimeZones) {
-        if (const qsizetype at = text.indexOf(zone); at >= 0)
+        if (const qsizetype at = RecognitionText::find(text, zone); at >= 0)
             text.replace(at, zone.size(), QChar(u' '));
     }
 }

@@ -564,9 +564,9 @@ QString withEnglishMonths(const QString& s) {
     QString text = s;
     QString upper = upperKeepLength(text);
     for (const UpperWord& word : words) {
-        if (!word.unlessPresent.isEmpty() && upper.contains(word.unlessPresent))
+        if (!word.unlessPresent.isEmpty() && RecognitionText::find(upper, word.unlessPresent) >= 0)
             continue;
-        const qsizetype at = upper.indexOf(word.foreign);
+        const qsizetype at = RecognitionText::find(upper, word.foreign);
         if (at < 0)
             continue;
         text.replace(at, word.foreign.size(), word.english);

@@ -111,7 +111,7 @@ bool entryMatches(const QString& entry, const QString& value, bool hasToBeExact,
         return entry == value;
     if (entry.isEmpty())
         return false;
-    return hasToStartWith ? value.startsWith(entry) : value.contains(entry);
+    return hasToStartWith ? value.startsWith(entry) : RecognitionText::find(value, entry) >= 0;
 }
 
 // The name a title is matched by: "AMOUNT#2" stands for the column "AMOUNT".
@@ -134,7 +134,7 @@ QString MatchHelper::normalizeValue(const QString& value) {
     }
     // Upper-cased first, so "payment s" in any letter case is one fixed text to look for.
     result = upperKeepLength(result);
-    if (result.size() > 5)
+    if (result.size() > 5 && RecognitionText::find(result, kPaymentS) >= 0)
         result.replace(kPaymentS, kPaymentUnderscoreS);
     result.remove(u' ');
     return result;

@@ -3,6 +3,7 @@
 #include "text_case.h"
 
 #include <limits>
+#include <string_view>
 
 namespace kelvrik {
 
@@ -30,7 +31,7 @@ QString replaceOccurrences(const QString& text, const QString& search, const QSt
                            const QString& to, bool all) {
     if (needle.isEmpty())
         return text;
-    qsizetype found = search.indexOf(needle, 0, Qt::CaseSensitive);
+    qsizetype found = find(search, needle);
     if (found < 0)
         return text;
     QString result;
@@ -40,13 +41,22 @@ QString replaceOccurrences(const QString& text, const QString& search, const QSt
         result += QStringView(text).mid(copied, found - copied);
         result += to;
         copied = found + needle.size();
-        found = all ? search.indexOf(needle, copied, Qt::CaseSensitive) : -1;
+        found = all ? find(search, needle, copied) : -1;
     }
     result += QStringView(text).mid(copied);
     return result;
 }
 
 } // namespace
+
+qsizetype find(QStringView text, QStringView needle, qsizetype from) {
+    if (from < 0 || from > text.size())
+        return -1;
+    const std::u16string_view haystack(text.utf16(), std::size_t(text.size()));
+    const std::size_t at = haystack.find(
+        std::u16string_view(needle.utf16(), std::size_t(needle.size())), std::size_t(from));
+    return at == std::u16string_view::npos ? -1 : qsizetype(at);
+}
 
 QStringView trimmedBlanks(QStringView text) {
     qsizetype begin = 0;

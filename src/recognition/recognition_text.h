@@ -31,6 +31,11 @@ bool isInteger(QStringView text);
 qsizetype indexOfIgnoringCase(const QString& text, const QString& needle, qsizetype from = 0);
 bool containsIgnoringCase(const QString& text, const QString& needle);
 
+// The position of the first `needle` in `text` at or after `from` (0 to the text's size), exact
+// case, or -1; the same answer as QStringView::indexOf(), quicker on the short texts and words
+// of a statement.
+qsizetype find(QStringView text, QStringView needle, qsizetype from = 0);
+
 // Replaces the first occurrence of from (exact case); an empty from changes nothing.
 QString replaceFirst(const QString& text, const QString& from, const QString& to);
 // Replaces every non-overlapping occurrence, left to right, without re-reading what was put in.

@@ -77,6 +77,32 @@ TEST(ReplaceIgnoringCase, KeepsTheCaseOfTheRestAndDoesNotRereadReplacements) {
               QStringLiteral("a/b-c"));
 }
 
+// The plain search answers as Qt's does, at the edges too.
+TEST(Find, AnswersAsQtDoes) {
+    const struct {
+        const char16_t* text;
+        const char16_t* needle;
+        qsizetype from;
+    } rows[] = {{u"CARD PURCHASE", u"PURCHASE", 0},
+                {u"CARD PURCHASE", u"purchase", 0},
+                {u"ABAB", u"AB", 1},
+                {u"ABAB", u"AB", 3},
+                {u"ABAB", u"", 4},
+                {u"ABAB", u"", 2},
+                {u"", u"", 0},
+                {u"", u"A", 0},
+                {u"AB", u"ABC", 0},
+                {u"x\U0001F600y", u"\U0001F600", 0},
+                {u"\u00e9t\u00e9", u"t\u00e9", 0}};
+    for (const auto& row : rows) {
+        const QStringView text(row.text);
+        const QStringView needle(row.needle);
+        EXPECT_EQ(RecognitionText::find(text, needle, row.from), text.indexOf(needle, row.from))
+            << text.toString().toStdString() << " / " << needle.toString().toStdString();
+    }
+    EXPECT_EQ(RecognitionText::find(u"AB", u"", 3), -1);
+}
+
 // Removing a list of phrases at once gives what removing them one after the other gives, a
 // phrase that only appears once an earlier one is gone included.
 TEST(ReplaceIgnoringCase, RemovingAListIsRemovingEachInTurn) {
