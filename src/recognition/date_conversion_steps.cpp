@@ -16,8 +16,6 @@ namespace DateConversionSteps {
 
 namespace {
 
-using RecognitionText::replaceAll;
-using RecognitionText::replaceFirst;
 using RecognitionText::toInteger;
 
 // Month abbreviations as the conversion compares them (exact matches).
@@ -60,8 +58,21 @@ bool isMonthWordOrNumber(const QString& word) {
     return isMonthAbbreviation(word) || isNumberBelow(word, 13);
 }
 
-void removeFirst(QString& text, const QString& part) {
-    text = replaceFirst(text, part, QString());
+// In place, what text = RecognitionText::replaceFirst(text, from, to) gives.
+void replaceFirstIn(QString& text, QStringView from, QStringView to) {
+    const qsizetype at = from.isEmpty() ? -1 : RecognitionText::find(text, from);
+    if (at >= 0)
+        text.replace(at, from.size(), to.constData(), to.size());
+}
+
+// In place, what text = RecognitionText::replaceAll(text, from, to) gives.
+void replaceAllIn(QString& text, QStringView from, QStringView to) {
+    if (!from.isEmpty() && RecognitionText::find(text, from) >= 0)
+        text.replace(from.constData(), from.size(), to.constData(), to.size());
+}
+
+void removeFirst(QString& text, QStringView part) {
+    replaceFirstIn(text, part, {});
 }
 
 bool isNonNegativeInteger(QStringView text) {
@@ -211,32 +222,32 @@ void removeHashes(QString& text) {
 }
 
 void dashesToSlashes(QString& text) {
-    text = replaceFirst(text, QStringLiteral(" - "), QStringLiteral("/"));
-    text = replaceFirst(text, QStringLiteral("-"), QStringLiteral("/"));
-    text = replaceFirst(text, QStringLiteral("/ "), QStringLiteral("/"));
+    replaceFirstIn(text, u" - ", u"/");
+    replaceFirstIn(text, u"-", u"/");
+    replaceFirstIn(text, u"/ ", u"/");
 }
 
 void removeOrdinalsAndFillers(QString& text) {
-    removeFirst(text, QStringLiteral("ST"));
-    text = replaceAll(text, QStringLiteral("DE C"), QStringLiteral("DEC"));
-    removeFirst(text, QStringLiteral("DE "));
-    removeFirst(text, QStringLiteral("ND"));
-    removeFirst(text, QStringLiteral("RD"));
+    removeFirst(text, u"ST");
+    replaceAllIn(text, u"DE C", u"DEC");
+    removeFirst(text, u"DE ");
+    removeFirst(text, u"ND");
+    removeFirst(text, u"RD");
     for (const char16_t* part : kThursdayAndTh)
-        removeFirst(text, QString::fromUtf16(part));
+        removeFirst(text, part);
 }
 
 void apostrophesToSlashes(QString& text) {
-    text = replaceFirst(text, QStringLiteral("' "), QStringLiteral("/"));
-    text = replaceFirst(text, QStringLiteral("'"), QStringLiteral("/"));
-    text = replaceFirst(text, QStringLiteral("'"), QStringLiteral("/"));
+    replaceFirstIn(text, u"' ", u"/");
+    replaceFirstIn(text, u"'", u"/");
+    replaceFirstIn(text, u"'", u"/");
 }
 
 void removeDecorations(QString& text) {
     text.remove(QChar(0x00C2));
     text.remove(QChar(0x00A0));
     text.remove(u'*');
-    text = replaceAll(text, QStringLiteral(", "), QStringLiteral(","));
+    replaceAllIn(text, u", ", u",");
 }
 
 void dotsToSlashesAfterShortFirstField(QString& text, bool dotIsSeparator) {
@@ -350,14 +361,14 @@ bool resolveRemainingDots(QString& text, bool dotIsSeparator) {
 }
 
 void commasToSlashes(QString& text) {
-    text = replaceAll(text, QStringLiteral(", "), QStringLiteral("/"));
+    replaceAllIn(text, u", ", u"/");
     text.replace(u',', u'/');
 }
 
 void unifySeparators(QString& text, const QStringList& separators) {
     for (const QString& separator : separators) {
         if (separator != u'/')
-            text = replaceAll(text, separator, QStringLiteral("/"));
+            replaceAllIn(text, separator, u"/");
     }
 }
 
