@@ -967,7 +967,8 @@ TEST_P(ConversionWithoutModules, GivesWhatTheFullProgramGives) {
     ASSERT_EQ(withoutModules.exitCode, CommandLine::kSuccess) << withoutModules.err.toStdString();
     EXPECT_FALSE(withoutModules.err.contains(QStringLiteral("cannot load")))
         << withoutModules.err.toStdString();
-    EXPECT_EQ(withoutModules.out, withModules.out);
+    // The same lines, each naming its own output file.
+    EXPECT_EQ(QString(withoutModules.out).replace(aloneOutput, fullOutput), withModules.out);
     EXPECT_EQ(readAll(aloneOutput), readAll(fullOutput));
 }
 
