@@ -23,9 +23,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt loads its plugins at run time, out of dpkg-shlibdeps' sight. The history needs the SQLite
-# driver; the X11 platform plugin and the TLS backends come with libqt6gui6 and libqt6network6,
-# which the program links. Wayland desktops need the Wayland platform plugin.
+# dpkg-shlibdeps reads the program and its modules in lib/kelvrik alike. Qt loads its plugins at
+# run time, out of its sight. The history needs the SQLite driver; the X11 platform plugin and the
+# TLS backends come with libqt6gui6 and libqt6network6, which the window module links. Wayland
+# desktops need the Wayland platform plugin.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 

@@ -14,7 +14,6 @@
 #include "quiet_conversion.h"
 #include "settings_keys.h"
 #include "sqlite_history.h"
-#include "statement_pictures.h"
 #include "storage.h"
 #include "terminal_password.h"
 #include "version.h"

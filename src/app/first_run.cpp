@@ -1,10 +1,11 @@
 #include "first_run.h"
 
+#include "app_modules.h"
+
 #include "day_number.h"
 #include "maintenance_defaults.h"
 #include "settings_keys.h"
 #include "storage.h"
-#include "usage_report.h"
 
 #include <QDate>
 #include <QUrl>
@@ -20,10 +21,14 @@ bool noteFirstRun(Storage& store, const QString& versionText,
     store.flush();
     if (beforeReport)
         beforeReport();
-    const QString address =
-        store.readString(SettingsKeys::ReportUrl, QString::fromUtf8(kInstallReportAddress));
-    UsageReport::reportInstallation(QUrl(address.trimmed()), QStringLiteral("Kelvrik"),
-                                    versionText);
+    const QUrl address(
+        store.readString(SettingsKeys::ReportUrl, QString::fromUtf8(kInstallReportAddress))
+            .trimmed());
+    // Nothing to send: the network code, which lives with the window, stays unloaded.
+    if (address.isEmpty() || !address.isValid())
+        return true;
+    if (const WindowModule* window = windowModule())
+        window->reportInstallation(address, QStringLiteral("Kelvrik"), versionText);
     return true;
 }
 

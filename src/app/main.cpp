@@ -1,12 +1,9 @@
+#include "app_modules.h"
 #include "command_line.h"
-#include "main_window.h"
 #include "platform.h"
 #include "self_updater.h"
-#include "version_info.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,15 +29,15 @@ bool displayAvailable() {
 } // namespace
 
 // The program: the last step of a self-update, a conversion or option without a window, or the
-// window.
+// window, which is loaded from its module only here.
 int runProgram(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
-    // "setup" and a path: the last step of a self-update. This new program copies itself over
-    // the installed one and starts it. When that fails the program starts as usual, without the
-    // two arguments.
+    // "setup" and a path: the last step of a self-update. This new program copies itself and its
+    // modules over the installed ones and starts the installed program. When that fails the
+    // program starts as usual, without the two arguments.
     if (arguments.size() == 2 && arguments[0] == u"setup") {
         {
             QCoreApplication setup(argc, argv);
@@ -62,15 +59,10 @@ int runProgram(int argc, char* argv[]) {
                    stderr);
         return CommandLine::kUsageError;
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kelvrik"));
-    // The installed desktop entry and icon: Wayland finds both by the entry's name, X11 window
-    // lists show the icon.
-    QApplication::setDesktopFileName(QStringLiteral(KELVRIK_APP_ID));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KELVRIK_APP_ID)));
-    MainWindow window(arguments);
-    window.show();
-    return app.exec();
+    const WindowModule* window = windowModule();
+    if (!window)
+        return CommandLine::kNothingConverted;
+    return window->runWindow(argc, argv, arguments);
 }
 
 } // namespace kelvrik

@@ -1,5 +1,7 @@
 #include "quiet_conversion.h"
 
+#include "app_modules.h"
+
 #include "command_line.h"
 
 #include "first_run.h"
@@ -10,7 +12,6 @@
 #include "platform.h"
 #include "settings_keys.h"
 #include "sqlite_history.h"
-#include "statement_pictures.h"
 #include "storage.h"
 #include "terminal_password.h"
 #include "version.h"
@@ -216,6 +217,10 @@ QuietSettings readQuietSettings(const ConversionOverrides& overrides) {
 
 int convertQuietly(const QStringList& inputs, const QString& output, const QuietSettings& settings,
                    const ConversionOverrides& overrides, ConversionReport& report) {
+    // Without the drawing code the pictures cannot be made: nothing is converted then.
+    const PicturesModule* pictures = nullptr;
+    if (!overrides.overlayFolder.isEmpty() && !(pictures = picturesModule()))
+        return kNothingConverted;
     ConversionSession session;
     session.options() = settings.options;
     session.setKeepSourceLines(false); // nothing shows them
@@ -297,11 +302,11 @@ int convertQuietly(const QStringList& inputs, const QString& output, const Quiet
         report.error(statement.line());
         differs = differs || statement.result.outcome == StatementCheck::Outcome::Differs;
     }
-    if (!overrides.overlayFolder.isEmpty()) {
+    if (pictures) {
         for (const ConversionSession::CheckedStatement& statement : session.statementChecks()) {
             QString error;
             if (!statement.bankFile &&
-                !StatementPictures::writePictures(statement, overrides.overlayFolder, error))
+                !pictures->writePictures(statement, overrides.overlayFolder, error))
                 report.error(error);
         }
     }

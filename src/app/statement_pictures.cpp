@@ -1,5 +1,7 @@
 #include "statement_pictures.h"
 
+#include "app_modules.h"
+
 #include "page_renderer.h"
 #include "parsed_transaction.h"
 
@@ -185,6 +187,11 @@ bool StatementPictures::writePictures(const ConversionSession::CheckedStatement&
         }
     }
     return true;
+}
+
+const PicturesModule& picturesFunctions() {
+    static const PicturesModule functions{&StatementPictures::writePictures};
+    return functions;
 }
 
 } // namespace kelvrik

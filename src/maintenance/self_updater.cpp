@@ -6,10 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <sodium.h>
 #include <zip.h>
@@ -22,8 +19,6 @@ namespace kelvrik {
 namespace {
 
 constexpr qint64 kCopyBlockSize = 64 * 1024;
-const QString kSetupMode = QStringLiteral("setup");
-const QString kPreviousSuffix = QStringLiteral("_previous");
 
 void call(const SelfUpdater::Failure& failure) {
     if (failure)
@@ -160,6 +155,11 @@ bool SelfUpdater::fetchAndStart(const QString& target, const Progress& progress,
     const QString program = extractSetupFromArchive(target, programEntryName());
     if (program.isEmpty() || !QFileInfo::exists(program) || !m_startProgram)
         return false;
+    // The new program must not meet the old modules: without all of its own it is not started.
+    for (const QString& module : m_settings.moduleEntryNames) {
+        if (extractSetupFromArchive(target, module).isEmpty())
+            return false;
+    }
     return m_startProgram(program, m_setupArguments);
 }
 
@@ -236,89 +236,6 @@ QString SelfUpdater::extractSetupFromArchive(const QString& archive, const QStri
         return output;
     QFile::remove(output);
     return {};
-}
-
-QString SelfUpdater::previousName(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    // A leading dot starts a hidden file's name, not an extension.
-    if (dot <= 0)
-        return path + kPreviousSuffix;
-    const qsizetype extensionStart = path.size() - (name.size() - dot);
-    return path.left(extensionStart) + kPreviousSuffix + path.mid(extensionStart);
-}
-
-bool SelfUpdater::mayReplace(const QString& path) {
-    const QFileInfo file(path);
-    if (!file.isFile() || !file.isWritable())
-        return false;
-    return QFileInfo(file.absolutePath()).isWritable();
-}
-
-bool SelfUpdater::copyReplacing(const QString& from, const QString& to) {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QFileDevice::Permissions permissions =
-        QFileInfo::exists(to) ? QFile::permissions(to) : source.permissions();
-    if ((permissions | source.permissions()) & QFileDevice::ExeOwner)
-        permissions |= QFileDevice::ExeOwner;
-
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    while (!source.atEnd()) {
-        const QByteArray block = source.read(kCopyBlockSize);
-        if (block.isEmpty() || target.write(block) != block.size()) {
-            target.cancelWriting();
-            return false;
-        }
-    }
-    target.setPermissions(permissions);
-    return target.commit();
-}
-
-bool SelfUpdater::copyMe(const QString& source, const QString& dest, int attempts, int pauseMs,
-                         const CopyFile& copyFile) {
-    if (!mayReplace(dest) || !copyFile)
-        return false;
-    const QString previous = previousName(dest);
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        QThread::msleep(static_cast<unsigned long>(pauseMs));
-        // The installed program is replaced only once its previous copy is safe.
-        if (copyFile(dest, previous) && copyFile(source, dest))
-            return true;
-    }
-    return false;
-}
-
-bool SelfUpdater::startMe(const QString& location, int pauseMs) {
-    QThread::msleep(static_cast<unsigned long>(pauseMs));
-    const QFileInfo program(location);
-    if (!program.isFile())
-        return false;
-    return QProcess::startDetached(program.absoluteFilePath(), {});
-}
-
-QStringList SelfUpdater::startCommand(const QString& program, const QStringList& arguments,
-                                      bool mayReplaceInstalled) {
-    QStringList command;
-    if (!mayReplaceInstalled)
-        command.append(QStringLiteral("pkexec"));
-    command.append(program);
-    command.append(arguments);
-    return command;
-}
-
-bool SelfUpdater::startElevatedIfNeeded(const QString& program, const QStringList& arguments,
-                                        const QString& installedProgram) {
-    QStringList command = startCommand(program, arguments, mayReplace(installedProgram));
-    const QString executable = command.takeFirst();
-    return QProcess::startDetached(executable, command);
-}
-
-QStringList SelfUpdater::setupArguments(const QString& runningProgram) {
-    return {kSetupMode, runningProgram};
 }
 
 } // namespace kelvrik

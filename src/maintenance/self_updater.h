@@ -1,5 +1,6 @@
 #pragma once
 
+#include "module_loader.h"
 #include "update_descriptor.h"
 
 #include <QByteArray>
@@ -31,6 +32,9 @@ public:
         QString tempFolder;
         // The archive entry holding the new program; empty: the running program's file name.
         QString programEntryName;
+        // The archive entries holding the new program's modules, all required; they are taken
+        // out beside the program.
+        QStringList moduleEntryNames = ModuleLoader::moduleFiles();
         int readTimeoutMs = 15000;
     };
 
@@ -93,9 +97,11 @@ public:
     // Copies `from` over `to` through a temporary file beside `to` that is then renamed over it,
     // so a running program can be replaced; the copy is executable when either file was.
     static bool copyReplacing(const QString& from, const QString& to);
-    // Copies `source` over the installed `dest`, keeping the old file as its "_previous" copy.
-    // False at once when this process may not replace dest; otherwise up to `attempts` tries,
-    // each after `pauseMs`, until one succeeds.
+    // Copies `source` over the installed `dest`, keeping the old file as its "_previous" copy;
+    // the modules beside `source` go first, likewise, where the installed program finds its
+    // modules (ModuleLoader::moduleFolder). False at once when this process may not replace
+    // dest; otherwise up to `attempts` tries, each after `pauseMs`, until one succeeds. A failed
+    // try puts back the previous copies of what it replaced.
     static bool copyMe(const QString& source, const QString& dest, int attempts = 4,
                        int pauseMs = 1000, const CopyFile& copyFile = &SelfUpdater::copyReplacing);
     // After `pauseMs`, starts `location` on its own when the file exists; true when it started.

@@ -1,4 +1,7 @@
 #include "command_line.h"
+#include "conversion_context.h"
+#include "element_dump.h"
+#include "pdf_extractor.h"
 
 #include "mini_pdf.h"
 #include "qt_printers.h"
@@ -49,8 +52,17 @@ protected:
     }
 
     RunResult run(const QStringList& arguments) const {
+        return runProgram(QStringLiteral(KELVRIK_BINARY), arguments);
+    }
+
+    // Runs `program` in `workingFolder` (none: this test's), with `extra` added to its
+    // environment.
+    RunResult runProgram(const QString& program, const QStringList& arguments,
+                         const QString& workingFolder = QString(),
+                         const QProcessEnvironment& extra = QProcessEnvironment()) const {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(extra);
         env.insert(QStringLiteral("HOME"), m_home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
         // Each run has a history of its own, unless the test follows one over several runs.
@@ -61,7 +73,9 @@ protected:
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(KELVRIK_BINARY), arguments);
+        if (!workingFolder.isEmpty())
+            process.setWorkingDirectory(workingFolder);
+        process.start(program, arguments);
         process.waitForFinished(60000);
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 QString::fromLocal8Bit(process.readAllStandardOutput()),
@@ -907,5 +921,110 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{
             "OutputFolderWithoutInputs", {"--output-dir", "out"}, CommandLine::kUsageError, ""}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+// --- Modules --------------------------------------------------------------------------------
+
+// The program copied alone into a folder of its own: none of its modules beside it or in
+// ../lib/kelvrik.
+class ProgramAlone : public KelvrikRun {
+protected:
+    void SetUp() override {
+        KelvrikRun::SetUp();
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("alone/bin"))));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KELVRIK_BINARY), alone()));
+        ASSERT_TRUE(MiniPdf::writeFile(pdf(), checkingStatementPdf()));
+    }
+    QString alone() const { return path(QStringLiteral("alone/bin/kelvrik")); }
+    QString pdf() const { return path(QStringLiteral("statement.pdf")); }
+    // The folder the real program and its modules were built into.
+    static QString buildFolder() {
+        return QFileInfo(QStringLiteral(KELVRIK_BINARY)).absolutePath();
+    }
+};
+
+struct AloneRow {
+    const char* name;
+    QStringList arguments; // "@pdf" and "@out" stand for the statement and the output file
+};
+
+class ConversionWithoutModules : public ProgramAlone,
+                                 public testing::WithParamInterface<AloneRow> {};
+
+// What a conversion without a window does needs no module: the program alone gives the same
+// output as the program beside its modules.
+TEST_P(ConversionWithoutModules, GivesWhatTheFullProgramGives) {
+    const auto arguments = [this](const QString& output) {
+        QStringList list;
+        for (const QString& argument : GetParam().arguments) {
+            list << (argument == u"@pdf" ? pdf() : argument == u"@out" ? output : argument);
+        }
+        return list;
+    };
+    const QString aloneOutput = path(QStringLiteral("alone.iif"));
+    const QString fullOutput = path(QStringLiteral("full.iif"));
+    const RunResult withoutModules = runProgram(alone(), arguments(aloneOutput));
+    const RunResult withModules = run(arguments(fullOutput));
+    ASSERT_EQ(withoutModules.exitCode, CommandLine::kSuccess) << withoutModules.err.toStdString();
+    EXPECT_FALSE(withoutModules.err.contains(QStringLiteral("cannot load")))
+        << withoutModules.err.toStdString();
+    // The same lines, each naming its own output file.
+    EXPECT_EQ(QString(withoutModules.out).replace(aloneOutput, fullOutput), withModules.out);
+    EXPECT_EQ(readAll(aloneOutput), readAll(fullOutput));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, ConversionWithoutModules,
+    testing::Values(
+        AloneRow{"Version", {"--version"}}, AloneRow{"Help", {"--help"}},
+        AloneRow{"Qfx", {kCliData + "checking.qfx", "@out"}},
+        AloneRow{"MuPDFStatement", {"--pdf-engine", "MuPDF", "--year", "2021", "@pdf", "@out"}},
+        AloneRow{"MuPDFElements", {"--pdf-engine", "MuPDF", "--dump-elements", "@pdf"}}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+struct MissingModuleRow {
+    const char* name;
+    QStringList arguments; // before the statement and the output file
+    const char* module;
+};
+
+class MissingModule : public ProgramAlone, public testing::WithParamInterface<MissingModuleRow> {};
+
+// A feature whose module is missing says so and fails; the module is not taken from the
+// working folder or the library path, even when it lies there.
+TEST_P(MissingModule, SaysWhichAndFails) {
+    const MissingModuleRow& row = GetParam();
+    const QString output = path(QStringLiteral("out.iif"));
+    QProcessEnvironment libraryPath;
+    libraryPath.insert(QStringLiteral("LD_LIBRARY_PATH"), buildFolder());
+    for (const QString& folder : {QString(), buildFolder()}) {
+        const RunResult result =
+            runProgram(alone(), row.arguments + QStringList{pdf(), output}, folder, libraryPath);
+        EXPECT_EQ(result.exitCode, CommandLine::kNothingConverted) << result.err.toStdString();
+        EXPECT_TRUE(result.err.startsWith(
+            QStringLiteral("kelvrik: cannot load %1: ").arg(QString::fromUtf8(row.module))))
+            << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, MissingModule,
+    testing::Values(MissingModuleRow{"Poppler", {"--pdf-engine", "Poppler"}, "kelvrik-poppler.so"},
+                    MissingModuleRow{"OverlayPictures",
+                                     {"--pdf-engine", "MuPDF", "--overlay", "pictures"},
+                                     "kelvrik-pictures.so"}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+// The Poppler module reads what the Poppler engine linked into this test reads.
+TEST_F(ProgramAlone, PopplerModuleReadsLikeTheLinkedEngine) {
+    const RunResult result = run({QStringLiteral("--pdf-engine"), QStringLiteral("Poppler"),
+                                  QStringLiteral("--dump-elements"), pdf()});
+    ASSERT_EQ(result.exitCode, CommandLine::kSuccess) << result.err.toStdString();
+    ConversionContext context;
+    const QByteArray linked = dumpElements(
+        pdf(), PDFExtractor(0).process(context, pdf(), [] { return std::optional<QString>(); }));
+    EXPECT_EQ(result.out.toUtf8(), linked);
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Corner Grocer"))) << result.out.toStdString();
+}
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "window_test_support.h"
 
 #include "loopback_http_server.h"
+#include "module_loader.h"
 #include "self_update_dialog.h"
 #include "translator.h"
 #include "update_archive.h"
@@ -104,9 +105,12 @@ private:
         m_server->setReply("/kelvrik.inf", descriptor);
     }
 
-    // Offers version 9.0 of a signed archive holding `program`.
+    // Offers version 9.0 of a signed archive holding `program` and the modules every release
+    // carries.
     void serveSigned(const QByteArray& program, ScriptedReply archiveReply = {}) {
-        const QByteArray archive = UpdateArchive::zipOf({{QString::fromLatin1(kEntry), program}});
+        const QByteArray archive = UpdateArchive::zipOf(
+            QList<UpdateArchive::Entry>{{QString::fromLatin1(kEntry), program}} +
+            UpdateArchive::moduleEntries(ModuleLoader::moduleFiles()));
         serveDescriptor(UpdateArchive::descriptorText(
             "9.0", "Reads more banks", UpdateArchive::signatureOf(archive, m_keys.secretKey)));
         archiveReply.body = archive;

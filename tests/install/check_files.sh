@@ -4,6 +4,7 @@
 source "$(dirname "$0")/common.sh"
 
 sizes=(16 32 48 64 128 256)
+modules=(kelvrik-pictures.so kelvrik-poppler.so kelvrik-window.so)
 expected=(
     bin/kelvrik
     "share/applications/$app_id.desktop"
@@ -16,6 +17,9 @@ expected=(
 for size in "${sizes[@]}"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
+for module in "${modules[@]}"; do
+    expected+=("lib/kelvrik/$module")
+done
 
 installed=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
 diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$installed") ||
@@ -24,6 +28,17 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$installed") ||
 [[ -x $program ]] || fail "$program is not executable"
 said=$("$program" --version)
 [[ $said == "Kelvrik $version" ]] || fail "kelvrik --version says \"$said\", not \"Kelvrik $version\""
+
+# The installed program finds its modules in ../lib/kelvrik: Poppler gets as far as asking for
+# the password of an encrypted file.
+for module in "${modules[@]}"; do
+    [[ $(od -An -c -N4 "$prefix/lib/kelvrik/$module" | tr -d ' ') == 177ELF ]] ||
+        fail "lib/kelvrik/$module is not a shared object"
+done
+said=$(HOME=$scratch XDG_CONFIG_HOME=$scratch XDG_DATA_HOME=$scratch "$program" --pdf-engine Poppler \
+    --dump-elements "${KELVRIK_TEST_DATA_DIR:?}/pdf/encrypted_aes256.pdf" 2>&1 </dev/null || true)
+[[ $said == *"protected by a password"* && $said != *"cannot load"* ]] ||
+    fail "the installed program does not read with its Poppler module: $said"
 
 # A PNG file: its 8-byte signature, then the IHDR chunk's length and name, then the width and
 # height as 4-byte big-endian numbers.

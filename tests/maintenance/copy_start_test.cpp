@@ -1,5 +1,6 @@
 #include "self_updater.h"
 
+#include "module_loader.h"
 #include "update_archive.h"
 
 #include "qt_printers.h"
@@ -125,6 +126,90 @@ TEST_F(CopyMeTest, RealCopyReplacesTheRunningFileThroughARename) {
     // No temporary file is left behind.
     EXPECT_EQ(QDir(m_install.path()).entryList(QDir::Files),
               QStringList({"kelvrik", "kelvrik_previous"}));
+}
+
+// The new program's modules go where the installed program finds its own: beside it, or in
+// ../lib/kelvrik; beside it when it has none yet.
+struct ModulePlaceCase {
+    const char* name;
+    QString installedIn; // relative to the installed program's folder; empty: none installed
+    QString expectedIn;
+};
+
+class CopyModules : public ::testing::TestWithParam<ModulePlaceCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_download.isValid() && m_prefix.isValid());
+        ASSERT_TRUE(QDir(m_prefix.path()).mkpath(QStringLiteral("bin")));
+        ASSERT_TRUE(QDir(m_prefix.path()).mkpath(QStringLiteral("lib/kelvrik")));
+        m_bin = QDir(m_prefix.filePath(QStringLiteral("bin")));
+        m_source = m_download.filePath(QStringLiteral("kelvrik"));
+        m_dest = m_bin.filePath(QStringLiteral("kelvrik"));
+        ASSERT_TRUE(writeProgram(m_source, kNewProgram));
+        ASSERT_TRUE(writeProgram(m_dest, kOldProgram));
+        for (const QString& module : ModuleLoader::moduleFiles())
+            ASSERT_TRUE(writeProgram(m_download.filePath(module), newModule(module)));
+    }
+
+    static QByteArray newModule(const QString& module) { return "new " + module.toUtf8(); }
+    static QByteArray oldModule(const QString& module) { return "old " + module.toUtf8(); }
+
+    QTemporaryDir m_download;
+    QTemporaryDir m_prefix;
+    QDir m_bin;
+    QString m_source;
+    QString m_dest;
+};
+
+TEST_P(CopyModules, GoWhereTheInstalledProgramFindsThem) {
+    const ModulePlaceCase& c = GetParam();
+    const QDir installed(m_bin.filePath(c.installedIn));
+    for (const QString& module : ModuleLoader::moduleFiles()) {
+        if (!c.installedIn.isNull()) {
+            ASSERT_TRUE(writeProgram(installed.filePath(module), oldModule(module)));
+        }
+    }
+    EXPECT_TRUE(SelfUpdater::copyMe(m_source, m_dest, 1, 0));
+    EXPECT_EQ(readAll(m_dest), kNewProgram);
+    const QDir expected(QDir::cleanPath(m_bin.filePath(c.expectedIn)));
+    const QDir other(
+        QDir::cleanPath(m_bin.filePath(c.expectedIn == u"." ? "../lib/kelvrik" : ".")));
+    for (const QString& module : ModuleLoader::moduleFiles()) {
+        EXPECT_EQ(readAll(expected.filePath(module)), newModule(module)) << module.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(other.filePath(module))) << module.toStdString();
+        EXPECT_EQ(readAll(expected.filePath(SelfUpdater::previousName(module))),
+                  c.installedIn.isNull() ? QByteArray() : oldModule(module))
+            << module.toStdString();
+    }
+}
+
+const ModulePlaceCase modulePlaceCases[] = {
+    {"BesideTheProgram", QStringLiteral("."), QStringLiteral(".")},
+    {"InLibKelvrik", QStringLiteral("../lib/kelvrik"), QStringLiteral("../lib/kelvrik")},
+    {"NoneInstalledYet", QString(), QStringLiteral(".")},
+};
+
+INSTANTIATE_TEST_SUITE_P(SelfUpdater, CopyModules, ::testing::ValuesIn(modulePlaceCases),
+                         RowName());
+
+// When the program cannot be replaced, the modules already copied get their old bytes back, so
+// that the installed program keeps the modules of its own build.
+TEST_F(CopyModules, FailedProgramCopyPutsTheOldModulesBack) {
+    for (const QString& module : ModuleLoader::moduleFiles())
+        ASSERT_TRUE(writeProgram(m_bin.filePath(module), oldModule(module)));
+    int moduleCopies = 0;
+    const SelfUpdater::CopyFile programFails = [&](const QString& from, const QString& to) {
+        if (from == m_source)
+            return false;
+        moduleCopies += ModuleLoader::moduleFiles().contains(QFileInfo(to).fileName());
+        return SelfUpdater::copyReplacing(from, to);
+    };
+    EXPECT_FALSE(SelfUpdater::copyMe(m_source, m_dest, 2, 0, programFails));
+    EXPECT_EQ(readAll(m_dest), kOldProgram);
+    // Each try put the new modules in, then the old ones back.
+    EXPECT_EQ(moduleCopies, 2 * 2 * int(ModuleLoader::moduleFiles().size()));
+    for (const QString& module : ModuleLoader::moduleFiles())
+        EXPECT_EQ(readAll(m_bin.filePath(module)), oldModule(module)) << module.toStdString();
 }
 
 TEST_F(CopyMeTest, MissingInstalledFolderFailsAtOnce) {

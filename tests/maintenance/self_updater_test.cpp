@@ -2,6 +2,7 @@
 
 #include "loopback_http_server.h"
 #include "maintenance_defaults.h"
+#include "module_loader.h"
 #include "update_archive.h"
 
 #include "qt_printers.h"
@@ -110,9 +111,11 @@ protected:
         m_server.setReply("/kelvrik.zip", archiveReply);
     }
 
-    // Serves a signed archive of `entries`; answers its bytes.
+    // Serves a signed archive of `entries` and of the modules every release carries; answers
+    // its bytes.
     QByteArray serveSigned(const QList<Entry>& entries, const ScriptedReply& archiveReply = {}) {
-        const QByteArray archive = UpdateArchive::zipOf(entries);
+        const QByteArray archive = UpdateArchive::zipOf(
+            entries + UpdateArchive::moduleEntries(ModuleLoader::moduleFiles()));
         serve(archive, UpdateArchive::signatureOf(archive, m_keys.secretKey), archiveReply);
         return archive;
     }
@@ -414,6 +417,43 @@ const RejectedCase rejectedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(SelfUpdater, RejectedArchive, ::testing::ValuesIn(rejectedCases),
                          RowName());
+
+// The new program is started only with all its modules beside it, never with older ones.
+struct ModulesCase {
+    const char* name;
+    QString missing; // the module the archive lacks; empty: none
+    SelfUpdater::Result result;
+};
+
+class UpdateModules : public SelfUpdaterTest, public ::testing::WithParamInterface<ModulesCase> {};
+
+TEST_P(UpdateModules, AreTakenOutBesideTheProgramOrNothingStarts) {
+    const ModulesCase& c = GetParam();
+    QList<Entry> entries{{QString::fromLatin1(kEntry), kProgram}};
+    for (const Entry& module : UpdateArchive::moduleEntries(ModuleLoader::moduleFiles())) {
+        if (module.first != c.missing)
+            entries.append(module);
+    }
+    const QByteArray archive = UpdateArchive::zipOf(entries);
+    serve(archive, UpdateArchive::signatureOf(archive, m_keys.secretKey));
+    const std::unique_ptr<SelfUpdater> updater = recordingUpdater(settings());
+    EXPECT_EQ(updateNow(*updater), c.result);
+    EXPECT_EQ(m_started.calls, c.result == SelfUpdater::Started ? 1 : 0);
+    if (c.result != SelfUpdater::Started)
+        return;
+    for (const QString& module : ModuleLoader::moduleFiles())
+        EXPECT_EQ(readAll(m_temp.filePath(module)), "module " + module.toUtf8())
+            << module.toStdString();
+}
+
+const ModulesCase modulesCases[] = {
+    {"AllModules", QString(), SelfUpdater::Started},
+    {"WithoutTheWindow", QStringLiteral("kelvrik-window.so"), SelfUpdater::Failed},
+    {"WithoutPoppler", QStringLiteral("kelvrik-poppler.so"), SelfUpdater::Failed},
+    {"WithoutThePictures", QStringLiteral("kelvrik-pictures.so"), SelfUpdater::Failed},
+};
+
+INSTANTIATE_TEST_SUITE_P(SelfUpdater, UpdateModules, ::testing::ValuesIn(modulesCases), RowName());
 
 TEST_F(SelfUpdaterTest, ArchiveWithoutTheProgramStartsNothing) {
     serveSigned({{"kelvrik-other", kProgram}, {"readme.txt", "notes"}});

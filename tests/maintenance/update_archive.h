@@ -71,6 +71,15 @@ inline QByteArray zipOf(const QList<Entry>& entries) {
     return made.open(QIODevice::ReadOnly) ? made.readAll() : QByteArray();
 }
 
+// One entry per module of the program, each holding "module " and its name: what a release's
+// archive carries beside the program.
+inline QList<Entry> moduleEntries(const QStringList& moduleFiles) {
+    QList<Entry> entries;
+    for (const QString& module : moduleFiles)
+        entries.append({module, "module " + module.toUtf8()});
+    return entries;
+}
+
 // A shell script that writes its arguments, one a line, into `marker`.
 inline QByteArray markerScript(const QString& marker) {
     return "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(marker) + "'\n";

@@ -1,7 +1,7 @@
 #include "page_renderer.h"
 
 #include "mupdf_engine.h"
-#include "poppler_engine.h"
+#include "poppler_module.h"
 
 #include <QSize>
 #include <QtEndian>
@@ -43,7 +43,10 @@ std::unique_ptr<PageRenderer> PageRenderer::open(int pdfLibrary, const QString& 
                                                  const PasswordCallback& askPassword) {
     if (pdfLibrary == PDFEngine::mupdfIndex())
         return openMuPDFPageRenderer(fileName, askPassword);
-    return openPopplerPageRenderer(fileName, askPassword);
+    const PopplerModule* poppler = popplerModule();
+    if (!poppler)
+        throw PDFReadError(PDFReadError::Kind::EngineMissing);
+    return poppler->openRenderer(fileName, askPassword);
 }
 
 PageImage PageRenderer::render(int pageIndex, double dotsPerInch) const {

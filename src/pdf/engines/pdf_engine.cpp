@@ -1,7 +1,7 @@
 #include "pdf_engine.h"
 
 #include "mupdf_engine.h"
-#include "poppler_engine.h"
+#include "poppler_module.h"
 
 namespace kelvrik {
 
@@ -17,9 +17,21 @@ const char* messageOf(PDFReadError::Kind kind) {
         return "The password of the PDF document is wrong";
     case PDFReadError::Kind::Damaged:
         return "The PDF document is damaged";
+    case PDFReadError::Kind::EngineMissing:
+        return "The PDF engine cannot be loaded";
     }
     return "The PDF document cannot be read";
 }
+
+// Stands in for an engine whose module is missing: every file fails to read, with a reason.
+class MissingEngine : public PDFEngine {
+public:
+    std::vector<RawPage> parse(const DiagnosticTrace::Sink&, const QString&,
+                               const PasswordCallback&) override {
+        throw PDFReadError(PDFReadError::Kind::EngineMissing);
+    }
+    QString tracePrefix() const override { return QStringLiteral("extract: p. "); }
+};
 
 } // namespace
 
@@ -28,7 +40,9 @@ PDFReadError::PDFReadError(Kind kind) : std::runtime_error(messageOf(kind)), m_k
 std::unique_ptr<PDFEngine> PDFEngine::create(int pdfLibrary) {
     if (pdfLibrary == mupdfIndex())
         return std::make_unique<MuPDFEngine>();
-    return std::make_unique<PopplerEngine>();
+    if (const PopplerModule* poppler = popplerModule())
+        return poppler->createEngine();
+    return std::make_unique<MissingEngine>();
 }
 
 QStringList PDFEngine::libraryNames() {

@@ -22,7 +22,7 @@ using PasswordCallback = std::function<std::optional<QString>()>;
 // itself said goes to the diagnostic trace only.
 class PDFReadError : public std::runtime_error {
 public:
-    enum class Kind { CannotOpen, PasswordRequired, WrongPassword, Damaged };
+    enum class Kind { CannotOpen, PasswordRequired, WrongPassword, Damaged, EngineMissing };
 
     explicit PDFReadError(Kind kind);
 
@@ -48,7 +48,8 @@ public:
     virtual QString tracePrefix() const = 0;
 
     // The engine for a choice of libraryNames(): mupdfIndex() selects MuPDF, every other value
-    // Poppler.
+    // Poppler. When the Poppler module cannot be loaded, an engine whose parse() throws
+    // PDFReadError with Kind::EngineMissing.
     static std::unique_ptr<PDFEngine> create(int pdfLibrary);
     // The engine choices shown to the user, in this order.
     static QStringList libraryNames();

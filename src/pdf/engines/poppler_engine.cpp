@@ -1,5 +1,7 @@
 #include "poppler_engine.h"
 
+#include "poppler_module.h"
+
 #include "diagnostic_trace.h"
 #include "page_renderer.h"
 #include "raw_piece_builder.h"
@@ -234,6 +236,13 @@ std::vector<RawPage> PopplerEngine::parse(const DiagnosticTrace::Sink& trace,
 std::unique_ptr<PageRenderer> openPopplerPageRenderer(const QString& fileName,
                                                       const PasswordCallback& askPassword) {
     return std::make_unique<PopplerPageRenderer>(fileName, askPassword);
+}
+
+const PopplerModule& popplerFunctions() {
+    static const PopplerModule functions{
+        []() -> std::unique_ptr<PDFEngine> { return std::make_unique<PopplerEngine>(); },
+        &openPopplerPageRenderer};
+    return functions;
 }
 
 } // namespace kelvrik
