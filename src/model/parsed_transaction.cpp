@@ -109,7 +109,7 @@ void ParsedTransaction::setRate(double value) {
 }
 
 void ParsedTransaction::setRawClass(const QString& value) {
-    m_rawClass = value;
+    setDetail(&Details::rawClass, value);
     touch();
 }
 
@@ -119,7 +119,7 @@ void ParsedTransaction::setParentClass(const QString& value) {
 }
 
 void ParsedTransaction::setIIFType(const QString& value) {
-    m_iifType = value;
+    setDetail(&Details::iifType, value);
     touch();
 }
 
@@ -367,7 +367,7 @@ void ParsedTransaction::setRawTag(const QString& value) {
     tags.replace(QStringLiteral(", "), QStringLiteral(","));
     tags.replace(QStringLiteral(" ,"), QStringLiteral(","));
     tags.replace(QStringLiteral(","), QStringLiteral(" /"));
-    m_rawTag = tags;
+    setDetail(&Details::rawTag, tags);
     touch();
 }
 
@@ -380,11 +380,12 @@ QString ParsedTransaction::currency() const {
 }
 
 QString ParsedTransaction::rawCategory() const {
-    return m_rawJustCategory + QStringLiteral(" /") + m_rawTag.trimmed();
+    return m_rawJustCategory + QStringLiteral(" /") + details().rawTag.trimmed();
 }
 
 QString ParsedTransaction::classTag() const {
-    return m_rawClass.isEmpty() ? m_rawTag : m_rawClass;
+    const Details& d = details();
+    return d.rawClass.isEmpty() ? d.rawTag : d.rawClass;
 }
 
 QString ParsedTransaction::notes() const {

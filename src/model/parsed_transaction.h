@@ -76,15 +76,15 @@ public:
     void setCategory(int value);
     double rate() const { return m_rate; }
     void setRate(double value);
-    const QString& rawClass() const { return m_rawClass; }
+    const QString& rawClass() const { return details().rawClass; }
     void setRawClass(const QString& value);
     const QString& parentClass() const { return details().parentClass; }
     void setParentClass(const QString& value);
-    const QString& iifType() const { return m_iifType; }
+    const QString& iifType() const { return details().iifType; }
     void setIIFType(const QString& value);
     // The category without tags; written through setRawCategory().
     const QString& rawJustCategory() const { return m_rawJustCategory; }
-    const QString& rawTag() const { return m_rawTag; }
+    const QString& rawTag() const { return details().rawTag; }
     // Normalised, then the commas of the list become " /" (blanks around them dropped).
     void setRawTag(const QString& value);
     const QString& rawMemo() const { return m_rawMemo; }
@@ -243,10 +243,14 @@ private:
     ParsedTransaction() = default;
     ~ParsedTransaction();
 
-    // What only some rows have (investment and bill fields, addresses, the note on an earlier
-    // conversion), kept apart so that a plain bank row stays small. Reading a field of a row
-    // without details gives the field's empty value; setting an empty value creates nothing.
+    // What only some rows have (investment and bill fields, classes and tags, addresses, the note
+    // on an earlier conversion), kept apart so that a plain bank row stays small. Reading a field
+    // of a row without details gives the field's empty value; setting an empty value creates
+    // nothing.
     struct Details {
+        QString rawClass;
+        QString iifType;
+        QString rawTag;
         QString parentClass;
         QString nameType;
         QString reference2;
@@ -293,10 +297,7 @@ private:
     double m_amountOut = 0.0;
     int m_category = 0;
     double m_rate = 1.0;
-    QString m_rawClass;
-    QString m_iifType;
     QString m_rawJustCategory;
-    QString m_rawTag;
     QString m_rawMemo;
     QString m_memo;
     QString m_payee;
