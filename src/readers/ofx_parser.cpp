@@ -957,13 +957,6 @@ double OFXParser::ofxStrToDate(const QString& text) {
     return DayNumber::fromDate(date) + time.msecsSinceStartOfDay() / kMillisecondsPerDay;
 }
 
-int OFXParser::parseStrings(ConversionContext& context, const QStringList& lines,
-                            const QString& fileName, const LoadCallback& loadCallback,
-                            const ImportItemCallback& viewCallback) {
-    return parseStrings(context, SourceLines::fromList(lines), fileName, loadCallback,
-                        viewCallback);
-}
-
 int OFXParser::parseStrings(ConversionContext& context, const SourceLines& lines,
                             const QString& fileName, const LoadCallback& loadCallback,
                             const ImportItemCallback& viewCallback) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import_callbacks.h"
+#include "text_lines.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,7 +9,6 @@
 namespace kelvrik {
 
 class ConversionContext;
-class SourceLines;
 
 // Reads the web-connect files of the OFX family (OFX, QFX, QBO, OFC, ASO) in their SGML form
 // (header lines, elements without closing tags) and their XML form (everything closed, often on
@@ -29,10 +29,6 @@ public:
     // When a callback throws, the account being read is still finished, kLoadFinished is still
     // called, and the exception then reaches the caller.
     static int parseStrings(ConversionContext& context, const SourceLines& lines,
-                            const QString& fileName, const LoadCallback& loadCallback,
-                            const ImportItemCallback& viewCallback);
-    // The same for lines held one by one.
-    static int parseStrings(ConversionContext& context, const QStringList& lines,
                             const QString& fileName, const LoadCallback& loadCallback,
                             const ImportItemCallback& viewCallback);
 

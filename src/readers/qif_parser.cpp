@@ -639,18 +639,6 @@ void finishReading(ReadState& state) {
 
 } // namespace
 
-int QIFParser::parseStrings(ConversionContext& context, const QStringList& lines,
-                            const QString& fileName, const LoadCallback& loadCallback,
-                            const ImportItemCallback& viewCallback,
-                            const ImportCategoryItemCallback& viewCategoryCallback,
-                            const ImportMemorizedItemCallback& viewMemorizedCallback,
-                            const ImportResetCallback& resetCallback, const QString& dateFormat,
-                            const QString& currency) {
-    return parseStrings(context, SourceLines::fromList(lines), fileName, loadCallback, viewCallback,
-                        viewCategoryCallback, viewMemorizedCallback, resetCallback, dateFormat,
-                        currency);
-}
-
 int QIFParser::parseStrings(ConversionContext& context, const SourceLines& lines,
                             const QString& fileName, const LoadCallback& loadCallback,
                             const ImportItemCallback& viewCallback,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import_callbacks.h"
+#include "text_lines.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,7 +9,6 @@
 namespace kelvrik {
 
 class ConversionContext;
-class SourceLines;
 
 // One QIF line split into its parts.
 struct TagValue {
@@ -41,14 +41,6 @@ public:
     // propagates after an empty current account has been destroyed and `loadCallback` has been
     // told the end.
     static int parseStrings(ConversionContext& context, const SourceLines& lines,
-                            const QString& fileName, const LoadCallback& loadCallback,
-                            const ImportItemCallback& viewCallback,
-                            const ImportCategoryItemCallback& viewCategoryCallback,
-                            const ImportMemorizedItemCallback& viewMemorizedCallback,
-                            const ImportResetCallback& resetCallback, const QString& dateFormat,
-                            const QString& currency);
-    // The same for lines held one by one.
-    static int parseStrings(ConversionContext& context, const QStringList& lines,
                             const QString& fileName, const LoadCallback& loadCallback,
                             const ImportItemCallback& viewCallback,
                             const ImportCategoryItemCallback& viewCategoryCallback,

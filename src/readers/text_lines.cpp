@@ -115,18 +115,16 @@ SourceLines::SourceLines(QString text) : m_text(std::move(text)) {
         m_lines.push_back({std::uint32_t(start), std::uint32_t(n - start)});
 }
 
-SourceLines SourceLines::fromList(const QStringList& lines) {
-    SourceLines result;
+SourceLines::SourceLines(const QStringList& lines) {
     qsizetype length = 0;
     for (const QString& line : lines)
         length += line.size();
-    result.m_text.reserve(length);
-    result.m_lines.reserve(std::size_t(lines.size()));
+    m_text.reserve(length);
+    m_lines.reserve(std::size_t(lines.size()));
     for (const QString& line : lines) {
-        result.m_lines.push_back({std::uint32_t(result.m_text.size()), std::uint32_t(line.size())});
-        result.m_text += line;
+        m_lines.push_back({std::uint32_t(m_text.size()), std::uint32_t(line.size())});
+        m_text += line;
     }
-    return result;
 }
 
 QStringList SourceLines::toStringList() const {

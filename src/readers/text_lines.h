@@ -23,8 +23,9 @@ public:
     // Splits `text` (at most kMaxLength characters) at CR LF, LF or a lone CR; a line break at the
     // very end adds no empty line.
     explicit SourceLines(QString text);
-    // Lines given one by one, each kept exactly as it is (at most kMaxLength characters in all).
-    static SourceLines fromList(const QStringList& lines);
+    // Lines given one by one, each kept exactly as it is (at most kMaxLength characters in all);
+    // not explicit, so that a list of lines can be handed to a reader as it is.
+    SourceLines(const QStringList& lines);
 
     qsizetype size() const { return qsizetype(m_lines.size()); }
     bool isEmpty() const { return m_lines.empty(); }

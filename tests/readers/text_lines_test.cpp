@@ -84,14 +84,14 @@ TEST(TextLinesFile, ReadsAndSplitsAFileAndRefusesAMissingOne) {
 }
 
 // Lines handed over one by one stay exactly those lines, line-break characters inside included.
-TEST(SourceLinesFromList, KeepsEachLineAsGiven) {
+TEST(SourceLinesFromAList, KeepsEachLineAsGiven) {
     const QStringList given{"a\rb", "", "c\n", "d"};
-    const SourceLines lines = SourceLines::fromList(given);
+    const SourceLines lines(given);
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], u"a\rb");
     EXPECT_TRUE(lines[1].isEmpty());
     EXPECT_EQ(lines.toStringList(), given);
-    EXPECT_TRUE(SourceLines::fromList({}).isEmpty());
+    EXPECT_TRUE(SourceLines(QStringList()).isEmpty());
 }
 
 } // namespace
