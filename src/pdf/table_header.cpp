@@ -889,12 +889,37 @@ int CompleteTable::headerTextMapPrecise(const QString& s, bool fullMatch, bool s
     return 0;
 }
 
+namespace {
+
+// What a caption text names never changes, and rows ask it of the same few captions again and
+// again: the answers are kept per text (a statement has few distinct captions; the bound only
+// keeps odd input from growing the store without end).
+template <typename Answer, typename Test>
+Answer rememberedAnswer(QHash<QString, Answer>& answers, const QString& s, Test test) {
+    constexpr qsizetype kMaxRemembered = 4096;
+    const auto found = answers.constFind(s);
+    if (found != answers.cend())
+        return found.value();
+    if (answers.size() >= kMaxRemembered)
+        answers.clear();
+    const Answer answer = test(s);
+    answers.insert(s, answer);
+    return answer;
+}
+
+} // namespace
+
 int CompleteTable::headerTextMap(const QString& s) {
-    for (const auto& [fullMatch, start] : {std::pair{true, true}, {false, true}, {false, false}}) {
-        if (const int code = headerTextMapPrecise(s, fullMatch, start))
-            return code;
-    }
-    return 0;
+    // Each thread keeps its own answers: conversions may run side by side.
+    thread_local QHash<QString, int> answers;
+    return rememberedAnswer(answers, s, [](const QString& caption) {
+        for (const auto& [fullMatch, start] :
+             {std::pair{true, true}, {false, true}, {false, false}}) {
+            if (const int code = headerTextMapPrecise(caption, fullMatch, start))
+                return code;
+        }
+        return 0;
+    });
 }
 
 int CompleteTable::headerMap() const {
@@ -905,22 +930,6 @@ int CompleteTable::headerMap() const {
 }
 
 namespace {
-
-// What a caption text names never changes, and rows ask it of the same few captions again and
-// again: the answers are kept per text (a statement has few distinct captions; the bound only
-// keeps odd input from growing the store without end).
-template <typename Test>
-bool rememberedAnswer(QHash<QString, bool>& answers, const QString& s, Test test) {
-    constexpr qsizetype kMaxRemembered = 4096;
-    const auto found = answers.constFind(s);
-    if (found != answers.cend())
-        return found.value();
-    if (answers.size() >= kMaxRemembered)
-        answers.clear();
-    const bool answer = test(s);
-    answers.insert(s, answer);
-    return answer;
-}
 
 bool namesDateColumn(const QString& s) {
     return (equals(s, dateCaptions()) || startsWith(s, shortDateCaptions()) ||

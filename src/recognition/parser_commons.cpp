@@ -5,6 +5,9 @@
 #include "recognition_text.h"
 #include "text_case.h"
 
+#include <optional>
+#include <vector>
+
 namespace kelvrik {
 
 namespace ParserCommons {
@@ -239,25 +242,34 @@ bool belongsToPrefixCode(const QString& text, qsizetype i, qsizetype firstAfterC
     return c.isLetter() && before == u' ' && isAsciiDigit(after);
 }
 
-QString removePrefixCode(const QString& text, const QString& code) {
-    const qsizetype at = asciiUpper(text).indexOf(code);
-    if (at < 0)
-        return text;
-    const qsizetype firstAfterCode = at + code.size();
+// `text` without the code found at `at` (in its upper-case form) and what goes with it; nothing
+// when nothing goes with it.
+std::optional<QString> withoutPrefixCode(const QString& text, qsizetype at, qsizetype codeLength) {
+    const qsizetype firstAfterCode = at + codeLength;
     qsizetype end = firstAfterCode;
     while (end < text.size() && belongsToPrefixCode(text, end, firstAfterCode))
         ++end;
     if (end == firstAfterCode)
-        return text;
+        return std::nullopt;
     if (QStringView(text).mid(end, 3) == u"AT ")
         end += 3;
     return text.left(at) + u' ' + text.mid(end);
 }
 
+// Each code in turn; the text is upper-cased again only after a code was removed.
 QString removePrefixCodes(const QString& text) {
     QString result = text;
-    for (const char16_t* code : kPrefixCodes)
-        result = removePrefixCode(result, QString::fromUtf16(code));
+    QString upper = asciiUpper(result);
+    for (const char16_t* code : kPrefixCodes) {
+        const QStringView codeText(code);
+        const qsizetype at = RecognitionText::find(upper, codeText);
+        if (at < 0)
+            continue;
+        if (std::optional<QString> shorter = withoutPrefixCode(result, at, codeText.size())) {
+            result = *std::move(shorter);
+            upper = asciiUpper(result);
+        }
+    }
     return result;
 }
 
