@@ -7,6 +7,9 @@
 #include "parsed_account.h"
 #include "parsed_transaction.h"
 
+#include <QDate>
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -350,7 +353,19 @@ QString formatIIFDate(const Settings& settings, double date) {
     QDate day = DayNumber::toDate(date);
     if (!day.isValid()) // no date: the day numbers' own day 0
         day = QDate(1899, 12, 30);
-    return formatDatePattern(day, settings.dateFormat);
+    // A file's rows share a few hundred days: each day's text is kept (per thread, as files are
+    // written side by side) while the pattern stays the same.
+    constexpr qsizetype kRememberedDays = 4096;
+    thread_local QString pattern;
+    thread_local QHash<qint64, QString> texts;
+    if (pattern != settings.dateFormat || texts.size() >= kRememberedDays) {
+        texts.clear();
+        pattern = settings.dateFormat;
+    }
+    const auto known = texts.constFind(day.toJulianDay());
+    if (known != texts.cend())
+        return *known;
+    return *texts.insert(day.toJulianDay(), formatDatePattern(day, settings.dateFormat));
 }
 
 bool saveIIFFile(const Settings& settings, const QString& fileName,
