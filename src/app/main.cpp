@@ -36,12 +36,14 @@ int runProgram(int argc, char* argv[]) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
     // "setup" and a path: the last step of a self-update. This new program copies itself and its
-    // modules over the installed ones and starts the installed program. When that fails the
-    // program starts as usual, without the two arguments.
+    // modules over the installed ones and starts the installed program. Without its modules
+    // beside it (an older updater took the program alone) nothing is replaced. When that fails
+    // the program starts as usual, without the two arguments.
     if (arguments.size() == 2 && arguments[0] == u"setup") {
         {
             QCoreApplication setup(argc, argv);
-            if (SelfUpdater::copyMe(Platform::programFilePath(), arguments[1]) &&
+            const QString me = Platform::programFilePath();
+            if (SelfUpdater::hasModulesBeside(me) && SelfUpdater::copyMe(me, arguments[1]) &&
                 SelfUpdater::startMe(arguments[1]))
                 return 0;
         }

@@ -104,6 +104,10 @@ public:
     // try puts back the previous copies of what it replaced.
     static bool copyMe(const QString& source, const QString& dest, int attempts = 4,
                        int pauseMs = 1000, const CopyFile& copyFile = &SelfUpdater::copyReplacing);
+    // Whether every module lies beside `program`. An updater of a version without modules takes
+    // only the program out of the archive: installing that program alone would leave one that
+    // cannot open its window, so the last step of the update is not taken then.
+    static bool hasModulesBeside(const QString& program);
     // After `pauseMs`, starts `location` on its own when the file exists; true when it started.
     static bool startMe(const QString& location, int pauseMs = 500);
     // The command that starts `program`: itself when this process may replace the installed

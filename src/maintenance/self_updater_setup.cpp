@@ -112,6 +112,15 @@ bool SelfUpdater::copyMe(const QString& source, const QString& dest, int attempt
     return false;
 }
 
+bool SelfUpdater::hasModulesBeside(const QString& program) {
+    const QDir folder = QFileInfo(program).absoluteDir();
+    for (const QString& module : ModuleLoader::moduleFiles()) {
+        if (!QFileInfo(folder.filePath(module)).isFile())
+            return false;
+    }
+    return true;
+}
+
 bool SelfUpdater::startMe(const QString& location, int pauseMs) {
     QThread::msleep(static_cast<unsigned long>(pauseMs));
     const QFileInfo program(location);

@@ -212,6 +212,22 @@ TEST_F(CopyModules, FailedProgramCopyPutsTheOldModulesBack) {
         EXPECT_EQ(readAll(m_bin.filePath(module)), oldModule(module)) << module.toStdString();
 }
 
+// The last step of an update needs the new program's modules beside it: every one of them, as
+// files.
+TEST_F(CopyMeTest, ModulesBesideTheNewProgramAreAllThere) {
+    EXPECT_FALSE(SelfUpdater::hasModulesBeside(m_source))
+        << "an older updater took the program alone";
+    const QStringList modules = ModuleLoader::moduleFiles();
+    for (const QString& module : modules)
+        ASSERT_TRUE(writeProgram(m_download.filePath(module), "module"));
+    EXPECT_TRUE(SelfUpdater::hasModulesBeside(m_source));
+
+    ASSERT_TRUE(QFile::remove(m_download.filePath(modules.last())));
+    EXPECT_FALSE(SelfUpdater::hasModulesBeside(m_source)) << "one module missing";
+    ASSERT_TRUE(QDir(m_download.path()).mkdir(modules.last()));
+    EXPECT_FALSE(SelfUpdater::hasModulesBeside(m_source)) << "a folder is no module";
+}
+
 TEST_F(CopyMeTest, MissingInstalledFolderFailsAtOnce) {
     const QString dest = m_install.filePath(QStringLiteral("gone/kelvrik"));
     QElapsedTimer clock;
