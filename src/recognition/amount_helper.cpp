@@ -44,21 +44,17 @@ QChar charFromEnd(const QString& text, qsizetype n) {
 }
 
 QString replaceAll(QString text, QStringView what, QStringView with) {
-    if (RecognitionText::find(text, what) < 0)
-        return text;
-    return text.replace(what.constData(), what.size(), with.constData(), with.size());
+    RecognitionText::replaceAllIn(text, what, with);
+    return text;
 }
 
 QString removeAll(const QString& text, QStringView what) {
     return replaceAll(text, what, u"");
 }
 
-QString replaceFirst(const QString& text, QStringView what, QStringView with) {
-    const qsizetype at = RecognitionText::find(text, what);
-    if (at < 0)
-        return text;
-    QString result = text;
-    return result.replace(at, what.size(), with.constData(), with.size());
+QString replaceFirst(QString text, QStringView what, QStringView with) {
+    RecognitionText::replaceFirstIn(text, what, with);
+    return text;
 }
 
 QString replaceFirstWithMinus(const QString& text, QStringView what) {

@@ -16,6 +16,8 @@ namespace DateConversionSteps {
 
 namespace {
 
+using RecognitionText::replaceAllIn;
+using RecognitionText::replaceFirstIn;
 using RecognitionText::toInteger;
 
 // Month abbreviations as the conversion compares them (exact matches).
@@ -56,19 +58,6 @@ bool isNumberBelow(QStringView text, int limit) {
 
 bool isMonthWordOrNumber(const QString& word) {
     return isMonthAbbreviation(word) || isNumberBelow(word, 13);
-}
-
-// In place, what text = RecognitionText::replaceFirst(text, from, to) gives.
-void replaceFirstIn(QString& text, QStringView from, QStringView to) {
-    const qsizetype at = from.isEmpty() ? -1 : RecognitionText::find(text, from);
-    if (at >= 0)
-        text.replace(at, from.size(), to.constData(), to.size());
-}
-
-// In place, what text = RecognitionText::replaceAll(text, from, to) gives.
-void replaceAllIn(QString& text, QStringView from, QStringView to) {
-    if (!from.isEmpty() && RecognitionText::find(text, from) >= 0)
-        text.replace(from.constData(), from.size(), to.constData(), to.size());
 }
 
 void removeFirst(QString& text, QStringView part) {

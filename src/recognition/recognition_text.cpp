@@ -116,6 +116,17 @@ QString replaceAll(const QString& text, const QString& from, const QString& to) 
     return replaceOccurrences(text, text, from, to, true);
 }
 
+void replaceFirstIn(QString& text, QStringView from, QStringView to) {
+    const qsizetype at = from.isEmpty() ? -1 : find(text, from);
+    if (at >= 0)
+        text.replace(at, from.size(), to.constData(), to.size());
+}
+
+void replaceAllIn(QString& text, QStringView from, QStringView to) {
+    if (!from.isEmpty() && find(text, from) >= 0)
+        text.replace(from.constData(), from.size(), to.constData(), to.size());
+}
+
 QString replaceFirstIgnoringCase(const QString& text, const QString& from, const QString& to) {
     return replaceOccurrences(text, upperKeepLength(text), upperKeepLength(from), to, false);
 }
@@ -129,7 +140,7 @@ QString removeAllIgnoringCase(const QString& text, std::span<const QString> uppe
     QString result = text;
     QString search = upperKeepLength(result);
     for (const QString& phrase : upperPhrases) {
-        if (phrase.isEmpty() || !search.contains(phrase))
+        if (phrase.isEmpty() || find(search, phrase) < 0)
             continue;
         result = replaceOccurrences(result, search, phrase, QString(), true);
         search = upperKeepLength(result);

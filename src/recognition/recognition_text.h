@@ -40,6 +40,9 @@ qsizetype find(QStringView text, QStringView needle, qsizetype from = 0);
 QString replaceFirst(const QString& text, const QString& from, const QString& to);
 // Replaces every non-overlapping occurrence, left to right, without re-reading what was put in.
 QString replaceAll(const QString& text, const QString& from, const QString& to);
+// The same two, in place.
+void replaceFirstIn(QString& text, QStringView from, QStringView to);
+void replaceAllIn(QString& text, QStringView from, QStringView to);
 QString replaceFirstIgnoringCase(const QString& text, const QString& from, const QString& to);
 QString replaceAllIgnoringCase(const QString& text, const QString& from, const QString& to);
 // `text` without any of `upperPhrases` (upper-cased as by upperKeepLength()), case ignored,

@@ -103,6 +103,27 @@ TEST(Find, AnswersAsQtDoes) {
     EXPECT_EQ(RecognitionText::find(u"AB", u"", 3), -1);
 }
 
+// The in-place replacements change the text as the copying ones do.
+TEST(ReplaceInPlace, AnswersAsTheCopyingFormsDo) {
+    const struct {
+        const char* text;
+        const char* from;
+        const char* to;
+    } rows[] = {{"a-b-c", "-", "/"}, {"aaa", "aa", "b"}, {"abc", "", "x"},
+                {"abc", "z", "y"},   {"", "a", "b"},     {"1 - 2", " - ", "/"}};
+    for (const auto& row : rows) {
+        const QString text = QString::fromUtf8(row.text);
+        const QString from = QString::fromUtf8(row.from);
+        const QString to = QString::fromUtf8(row.to);
+        QString first = text;
+        replaceFirstIn(first, from, to);
+        EXPECT_EQ(first, replaceFirst(text, from, to)) << row.text << " / " << row.from;
+        QString all = text;
+        replaceAllIn(all, from, to);
+        EXPECT_EQ(all, replaceAll(text, from, to)) << row.text << " / " << row.from;
+    }
+}
+
 // Removing a list of phrases at once gives what removing them one after the other gives, a
 // phrase that only appears once an earlier one is gone included.
 TEST(ReplaceIgnoringCase, RemovingAListIsRemovingEachInTurn) {
