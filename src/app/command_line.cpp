@@ -6,6 +6,7 @@
 #include "diagnostic_trace.h"
 #include "element_dump.h"
 #include "first_run.h"
+#include "heap_pages.h"
 #include "iif_writer.h"
 #include "parsed_account.h"
 #include "parsed_transaction.h"
@@ -358,6 +359,10 @@ int run(const QStringList& arguments) {
     }
     const QString output = positional.takeLast();
     ConversionReport report(false);
+    std::size_t inputBytes = 0;
+    for (const QString& input : positional)
+        inputBytes += std::size_t(std::max<qint64>(QFileInfo(input).size(), 0));
+    HeapPages::reserve(inputBytes * 8);
     return convertQuietly(positional, output, readQuietSettings(overrides), overrides, report);
 }
 

@@ -1,0 +1,65 @@
+#include "heap_pages.h"
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#endif
+
+namespace kelvrik::HeapPages {
+
+#if defined(__linux__) && defined(__GLIBC__)
+
+namespace {
+
+constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+// The largest block the allocator will take from its heap rather than map on its own.
+constexpr int mmapThreshold = 32 << 20;
+
+std::uintptr_t programBreak() {
+    return reinterpret_cast<std::uintptr_t>(sbrk(0));
+}
+
+} // namespace
+
+bool reserve(std::size_t bytes) {
+    if (bytes < 4 * hugePage)
+        return false;
+    const int size = int(std::min<std::size_t>(bytes, std::size_t(1) << 30));
+    // Blocks up to the allocator's limit come from the heap as well, and the heap grows in one
+    // step by `size` and keeps what is freed: the whole conversion then lives in one region.
+    mallopt(M_MMAP_THRESHOLD, mmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, size);
+    mallopt(M_TOP_PAD, size);
+
+    // A block larger than all free memory makes the heap grow now; one that large would be
+    // mapped on its own instead, so a heap with that much free is left as it is.
+    const std::size_t probeSize = mallinfo2().fordblks + (64 << 10);
+    if (probeSize >= mmapThreshold)
+        return false;
+    const std::uintptr_t before = programBreak();
+    void* probe = std::malloc(probeSize);
+    const auto start = reinterpret_cast<std::uintptr_t>(probe);
+    std::free(probe);
+    const std::uintptr_t after = programBreak();
+    // Another allocator (a sanitizer's, say) leaves the break where it was: nothing to advise.
+    if (!probe || after <= before || start >= after)
+        return false;
+    const std::uintptr_t from = (start + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t to = after & ~(hugePage - 1);
+    return to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;
+}
+
+#else
+
+bool reserve(std::size_t) {
+    return false;
+}
+
+#endif
+
+} // namespace kelvrik::HeapPages
