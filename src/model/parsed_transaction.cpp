@@ -548,23 +548,4 @@ void ParsedTransaction::populateSecurityById(const SecurityRegistry& securities)
     }
 }
 
-bool hasSimilarTransaction(const QList<ParsedTransaction*>& list,
-                           const ParsedTransaction& transaction) {
-    const QString& memo = transaction.rawMemo();
-    if (memo.isEmpty())
-        return false;
-    const double amount = std::fabs(transaction.amount());
-    for (const ParsedTransaction* candidate : list) {
-        if (!candidate || std::fabs(candidate->amount()) != amount ||
-            candidate->date() != transaction.date() ||
-            candidate->checkNum() != transaction.checkNum() ||
-            candidate->reference() != transaction.reference())
-            continue;
-        const QString& other = candidate->rawMemo();
-        if (!other.isEmpty() && (other.startsWith(memo) || memo.startsWith(other)))
-            return true;
-    }
-    return false;
-}
-
 } // namespace kelvrik

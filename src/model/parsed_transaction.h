@@ -327,10 +327,4 @@ private:
     std::unique_ptr<Details> m_details;
 };
 
-// True when `list` holds a transaction with the same absolute amount, date, check number and
-// reference as `transaction`, whose raw memo and that of `transaction` are both given and one
-// begins with the other. The PDF reader uses it to skip a line it has already taken.
-bool hasSimilarTransaction(const QList<ParsedTransaction*>& list,
-                           const ParsedTransaction& transaction);
-
 } // namespace kelvrik

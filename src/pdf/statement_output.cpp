@@ -10,6 +10,7 @@
 #include "parsed_account.h"
 #include "parsed_transaction.h"
 #include "parser_commons.h"
+#include "similar_transactions.h"
 #include "statement_rules.h"
 #include "statement_run_state.h"
 #include "statement_vocabulary.h"
@@ -663,12 +664,12 @@ bool isTextlessWithBorrowedDate(const QString& s, const RowReading& row) {
 }
 
 bool repeatsEarlierTransaction(const CompleteTable& table, const ParsedTransaction& t,
-                               const QList<ParsedTransaction*>& transactions) {
+                               SimilarTransactions& earlier) {
     const QString& section = table.headerText;
     const bool checksRepeats =
         section.isEmpty() || (startsWith(section, summarySectionTitles()) &&
                               !contains(section, summarySectionExceptions()));
-    return checksRepeats && hasSimilarTransaction(transactions, t);
+    return checksRepeats && earlier.holdsSimilar(t);
 }
 
 bool hasNoDate(const ParsedTransaction& t) {
@@ -680,14 +681,14 @@ bool isSummaryWithBothAmounts(const QString& s, const ParsedTransaction& t) {
 }
 
 bool keepsTransaction(const CompleteTable& table, const ColumnSet& columns, const RowReading& row,
-                      const QList<ParsedTransaction*>& transactions) {
+                      SimilarTransactions& earlier) {
     const ParsedTransaction& t = *row.transaction;
     if (t.amount() == 0)
         return false;
     const QString s = memoAndCheck(t);
     return !isBalanceLineWithoutOwnDate(s, row, columns) && !isTotalLineWithoutOwnDate(s, row) &&
            !isNonTransactionText(s) && !isTextlessWithBorrowedDate(s, row) &&
-           !repeatsEarlierTransaction(table, t, transactions) && !hasNoDate(t) &&
+           !repeatsEarlierTransaction(table, t, earlier) && !hasNoDate(t) &&
            !isSummaryWithBothAmounts(s, t);
 }
 
@@ -764,7 +765,7 @@ class TransactionWriter {
 public:
     TransactionWriter(ConversionContext& context, QList<ParsedTransaction*>& transactions,
                       const StatementPeriod& period)
-        : m_context(context), m_transactions(transactions) {
+        : m_context(context), m_transactions(transactions), m_earlier(transactions) {
         m_dates.period = period;
     }
 
@@ -810,7 +811,7 @@ private:
                                  QStringLiteral("Reference3:"), m_dates.period);
         }
         extendContinuedMemo(kept, *row.transaction);
-        if (keepsTransaction(table, columns.first, row, m_transactions)) {
+        if (keepsTransaction(table, columns.first, row, m_earlier)) {
             finishTransaction(table, *row.transaction);
             kept = row.transaction.release();
             m_transactions.append(kept);
@@ -825,6 +826,7 @@ private:
 
     ConversionContext& m_context;
     QList<ParsedTransaction*>& m_transactions;
+    SimilarTransactions m_earlier;
     RowDates m_dates;
 };
 

@@ -1,4 +1,5 @@
 #include "parsed_transaction.h"
+#include "similar_transactions.h"
 
 #include "model_fixture.h"
 #include "parsed_account.h"
@@ -496,7 +497,7 @@ TEST_F(ModelTest, AccountValuesComeFromTheAccountAndItsParent) {
     EXPECT_EQ(t->parentAccountType(), 4);
 }
 
-// --- hasSimilarTransaction -------------------------------------------------------------------
+// --- SimilarTransactions ---------------------------------------------------------------------
 
 struct SimilarRow {
     const char* name;
@@ -525,7 +526,9 @@ TEST_P(SimilarTransaction, NeedsEqualKeysAndPrefixMemos) {
     fill(*t, row.memo);
     if (row.change)
         row.change(*candidate);
-    EXPECT_EQ(hasSimilarTransaction({filler.get(), candidate.get()}, *t), row.expected);
+    const QList<ParsedTransaction*> list{filler.get(), nullptr, candidate.get()};
+    SimilarTransactions earlier(list);
+    EXPECT_EQ(earlier.holdsSimilar(*t), row.expected);
 }
 
 const SimilarRow kSimilarRows[] = {
@@ -552,7 +555,40 @@ INSTANTIATE_TEST_SUITE_P(Model, SimilarTransaction, ::testing::ValuesIn(kSimilar
 TEST(ParsedTransaction, EmptyListHoldsNothingSimilar) {
     const TransactionPtr t = newTransaction();
     t->setRawMemo(QStringLiteral("COFFEE"));
-    EXPECT_FALSE(hasSimilarTransaction({}, *t));
+    const QList<ParsedTransaction*> list;
+    SimilarTransactions earlier(list);
+    EXPECT_FALSE(earlier.holdsSimilar(*t));
+}
+
+// The reader asks after every row it keeps, appends the row, and may lengthen its memo with the
+// next line's text.
+TEST(ParsedTransaction, SimilarTransactionsFollowTheGrowingList) {
+    const auto row = [](double amount, double date, const char* memo) {
+        TransactionPtr t = newTransaction();
+        t->setAmount(amount);
+        t->setDate(date);
+        t->setRawMemo(QString::fromUtf8(memo));
+        return t;
+    };
+    QList<ParsedTransaction*> list;
+    SimilarTransactions earlier(list);
+    const TransactionPtr first = row(-4.5, 43100, "COFFEE");
+    EXPECT_FALSE(earlier.holdsSimilar(*first));
+    list.append(first.get());
+
+    const TransactionPtr later = row(4.5, 43100, "COFFEE SHOP");
+    EXPECT_TRUE(earlier.holdsSimilar(*later));
+    EXPECT_FALSE(earlier.holdsSimilar(*row(-4.5, 43101, "COFFEE")));
+    EXPECT_FALSE(earlier.holdsSimilar(*row(-4.25, 43100, "COFFEE")));
+
+    // Seen already, then lengthened: the memo is compared as it is now.
+    first->setRawMemo(QStringLiteral("COFFEE BEANS"));
+    EXPECT_FALSE(earlier.holdsSimilar(*later));
+    EXPECT_TRUE(earlier.holdsSimilar(*row(-4.5, 43100, "COFFEE BEANS 1KG")));
+
+    const TransactionPtr appended = row(-12, 43102, "BOOKS");
+    list.append(appended.get());
+    EXPECT_TRUE(earlier.holdsSimilar(*row(12, 43102, "BOOKS")));
 }
 
 } // namespace
