@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace kelvrik {
@@ -29,6 +30,20 @@ constexpr auto minusMarks = std::to_array<QStringView>({u"¯$", u"_$", u"\u0096"
 
 // Removed after the debit and credit markers have been read.
 constexpr auto leftoverMarks = std::to_array<QStringView>({u"R", u"KT", u"\u00A0", u"'"});
+
+using RecognitionText::CharacterSet;
+
+// The characters of each mark, for skipping the marks a text cannot hold.
+template <std::size_t N>
+constexpr std::array<CharacterSet, N> holdsOf(const std::array<QStringView, N>& marks) {
+    std::array<CharacterSet, N> holds{};
+    for (std::size_t i = 0; i < N; ++i)
+        holds[i] = CharacterSet::of(marks[i]);
+    return holds;
+}
+constexpr auto removedMarkHolds = holdsOf(removedMarks);
+constexpr auto minusMarkHolds = holdsOf(minusMarks);
+constexpr auto leftoverMarkHolds = holdsOf(leftoverMarks);
 
 bool isAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
@@ -75,16 +90,30 @@ QString bracketsToMinus(const QString& text) {
 
 QString minusMarksToMinus(const QString& text) {
     QString result = text;
-    for (const QStringView mark : minusMarks)
-        result = replaceAll(result, mark, u"-");
+    auto held = CharacterSet::of(result);
+    for (std::size_t i = 0; i < minusMarks.size(); ++i) {
+        if (!held.mayHold(minusMarkHolds[i]))
+            continue;
+        result = replaceAll(result, minusMarks[i], u"-");
+        held.add(u"-");
+    }
+    return result;
+}
+
+// Removing marks leaves no character the text did not hold: one set serves the whole list.
+QString removeMarks(const QString& text, std::span<const QStringView> marks,
+                    std::span<const CharacterSet> holds) {
+    QString result = text;
+    const auto held = CharacterSet::of(result);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (held.mayHold(holds[i]))
+            result = removeAll(result, marks[i]);
+    }
     return result;
 }
 
 QString removeCurrencyMarks(const QString& text) {
-    QString result = text;
-    for (const QStringView mark : removedMarks)
-        result = removeAll(result, mark);
-    return result;
+    return removeMarks(text, removedMarks, removedMarkHolds);
 }
 
 QString debitCreditSuffixesToSign(const QString& text) {
@@ -116,10 +145,7 @@ QString creditDebitMarkersToMinus(const QString& text) {
 }
 
 QString removeLeftoverMarks(const QString& text) {
-    QString result = text;
-    for (const QStringView mark : leftoverMarks)
-        result = removeAll(result, mark);
-    return result;
+    return removeMarks(text, leftoverMarks, leftoverMarkHolds);
 }
 
 // "1.234,56": a comma with two digits after it separates the decimals, so dots group thousands.

@@ -34,6 +34,22 @@ constexpr const char16_t* kTimeZones[] = {
     u"AKST", u"AKDT", u"HST", u"HAST", u"HADT", u"SST", u"SDT", u"CHST",
 };
 
+// The characters of each name and zone, for skipping those a text cannot hold.
+constexpr auto kWeekdayNameHolds = [] {
+    std::array<std::array<RecognitionText::CharacterSet, 2>, std::size(kWeekdayNames)> holds{};
+    for (std::size_t day = 0; day < holds.size(); ++day) {
+        for (std::size_t form = 0; form < 2; ++form)
+            holds[day][form] = RecognitionText::CharacterSet::of(kWeekdayNames[day][form]);
+    }
+    return holds;
+}();
+constexpr auto kTimeZoneHolds = [] {
+    std::array<RecognitionText::CharacterSet, std::size(kTimeZones)> holds{};
+    for (std::size_t i = 0; i < holds.size(); ++i)
+        holds[i] = RecognitionText::CharacterSet::of(kTimeZones[i]);
+    return holds;
+}();
+
 // Ordinal suffixes and "THURSDAY" leftovers, each removed once, in this order.
 constexpr const char16_t* kThursdayAndTh[] = {u"THURSDAY", u"THUR", u"THU", u"TH"};
 
@@ -174,8 +190,13 @@ void cutUtcSuffix(QString& text) {
 void removeWeekdays(QString& text) {
     // Each name once, letter case ignored: found in the upper-case form, cut from the text.
     QString upper = upperKeepLength(text);
-    for (const auto& names : kWeekdayNames) {
-        for (const QStringView name : names) {
+    // Cutting a name leaves no character the text did not hold: the set stays good.
+    const auto held = RecognitionText::CharacterSet::of(upper);
+    for (std::size_t day = 0; day < std::size(kWeekdayNames); ++day) {
+        for (std::size_t form = 0; form < 2; ++form) {
+            const QStringView name = kWeekdayNames[day][form];
+            if (!held.mayHold(kWeekdayNameHolds[day][form]))
+                continue;
             const qsizetype at = RecognitionText::find(upper, name);
             if (at < 0)
                 continue;
@@ -200,9 +221,15 @@ void removeClockTime(QString& text) {
 }
 
 void removeTimeZones(QString& text) {
-    for (const QStringView zone : kTimeZones) {
-        if (const qsizetype at = RecognitionText::find(text, zone); at >= 0)
+    auto held = RecognitionText::CharacterSet::of(text);
+    for (std::size_t i = 0; i < std::size(kTimeZones); ++i) {
+        const QStringView zone = kTimeZones[i];
+        if (!held.mayHold(kTimeZoneHolds[i]))
+            continue;
+        if (const qsizetype at = RecognitionText::find(text, zone); at >= 0) {
             text.replace(at, zone.size(), QChar(u' '));
+            held.add(u" ");
+        }
     }
 }
 

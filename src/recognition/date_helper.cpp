@@ -546,31 +546,43 @@ bool DateHelper::hasMonth(const QString& s) {
 namespace {
 
 QString withEnglishMonths(const QString& s) {
+    using RecognitionText::CharacterSet;
     struct UpperWord {
         QString foreign;
         QString english;
         QString unlessPresent;
+        CharacterSet foreignHolds;
+        CharacterSet unlessHolds;
     };
     static const std::vector<UpperWord> words = [] {
         std::vector<UpperWord> list;
         for (const MonthWord& word : kMonthWords) {
-            list.push_back(
-                {upperKeepLength(QString::fromUtf16(word.foreign)),
-                 QString::fromUtf16(word.english),
-                 word.unlessPresent ? QString::fromUtf16(word.unlessPresent) : QString()});
+            UpperWord upper{upperKeepLength(QString::fromUtf16(word.foreign)),
+                            QString::fromUtf16(word.english),
+                            word.unlessPresent ? QString::fromUtf16(word.unlessPresent) : QString(),
+                            {},
+                            {}};
+            upper.foreignHolds = CharacterSet::of(upper.foreign);
+            upper.unlessHolds = CharacterSet::of(upper.unlessPresent);
+            list.push_back(std::move(upper));
         }
         return list;
     }();
     QString text = s;
     QString upper = upperKeepLength(text);
+    CharacterSet held = CharacterSet::of(upper);
     for (const UpperWord& word : words) {
-        if (!word.unlessPresent.isEmpty() && RecognitionText::find(upper, word.unlessPresent) >= 0)
+        if (!held.mayHold(word.foreignHolds))
+            continue;
+        if (!word.unlessPresent.isEmpty() && held.mayHold(word.unlessHolds) &&
+            RecognitionText::find(upper, word.unlessPresent) >= 0)
             continue;
         const qsizetype at = RecognitionText::find(upper, word.foreign);
         if (at < 0)
             continue;
         text.replace(at, word.foreign.size(), word.english);
         upper = upperKeepLength(text);
+        held = CharacterSet::of(upper);
     }
     return text;
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -35,6 +36,38 @@ bool containsIgnoringCase(const QString& text, const QString& needle);
 // case, or -1; the same answer as QStringView::indexOf(), quicker on the short texts and words
 // of a statement.
 qsizetype find(QStringView text, QStringView needle, qsizetype from = 0);
+
+// The characters a text holds, coarsely: each ASCII letter and digit, the space, and all other
+// characters as one. A needle holding one the text lacks cannot be found in it, so a long word
+// list is checked against a text without searching for most of its words.
+class CharacterSet {
+public:
+    static constexpr CharacterSet of(QStringView text) {
+        CharacterSet set;
+        const char16_t* characters = text.utf16();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            set.m_bits |= bitOf(characters[i]);
+        return set;
+    }
+    constexpr void add(QStringView text) { m_bits |= of(text).m_bits; }
+    // False only when `needle` holds a character this set lacks.
+    constexpr bool mayHold(const CharacterSet& needle) const {
+        return (needle.m_bits & ~m_bits) == 0;
+    }
+
+private:
+    static constexpr std::uint64_t bitOf(char16_t c) {
+        if (c >= u'A' && c <= u'Z')
+            return std::uint64_t(1) << (c - u'A');
+        if (c >= u'a' && c <= u'z')
+            return std::uint64_t(1) << (26 + c - u'a');
+        if (c >= u'0' && c <= u'9')
+            return std::uint64_t(1) << (52 + c - u'0');
+        return std::uint64_t(1) << (c == u' ' ? 62 : 63);
+    }
+
+    std::uint64_t m_bits = 0;
+};
 
 // Replaces the first occurrence of from (exact case); an empty from changes nothing.
 QString replaceFirst(const QString& text, const QString& from, const QString& to);

@@ -103,6 +103,43 @@ TEST(Find, AnswersAsQtDoes) {
     EXPECT_EQ(RecognitionText::find(u"AB", u"", 3), -1);
 }
 
+// A set may only rule a needle out when the needle really is absent; it says "absent" for
+// needles with a character the text lacks, whatever the character.
+TEST(CharacterSet, RulesOutOnlyWhatCannotBeFound) {
+    const struct {
+        const char16_t* text;
+        const char16_t* needle;
+        bool mayHold;
+    } rows[] = {{u"CARD PURCHASE 1000", u"PURCHASE", true},
+                {u"CARD PURCHASE 1000", u"CASH", true}, // letters held, word absent
+                {u"CARD PURCHASE 1000", u"JAN", false},
+                {u"CARD PURCHASE 1000", u"card", false}, // case counts
+                {u"99,999.00", u"EST", false},
+                {u"99,999.00", u"9.0", true},
+                {u"99,999.00", u"$", true}, // all other characters count as one
+                {u"12 MAR", u"MAR 12", true},
+                {u"12MAR", u" ", false},
+                {u"MÄRZ", u"Ä", true},
+                {u"MARZ", u"MÄRZ", false},
+                {u" ", u"€", true},
+                {u"", u"", true},
+                {u"", u"A", false}};
+    for (const auto& row : rows) {
+        const QStringView text(row.text);
+        const QStringView needle(row.needle);
+        const bool mayHold = CharacterSet::of(text).mayHold(CharacterSet::of(needle));
+        EXPECT_EQ(mayHold, row.mayHold)
+            << text.toString().toStdString() << " / " << needle.toString().toStdString();
+        if (find(text, needle) >= 0) {
+            EXPECT_TRUE(mayHold) << "found, yet ruled out: " << needle.toString().toStdString();
+        }
+    }
+    CharacterSet grown = CharacterSet::of(u"12 MAR");
+    EXPECT_FALSE(grown.mayHold(CharacterSet::of(u"-")));
+    grown.add(u"-");
+    EXPECT_TRUE(grown.mayHold(CharacterSet::of(u"12-MAR")));
+}
+
 // The in-place replacements change the text as the copying ones do.
 TEST(ReplaceInPlace, AnswersAsTheCopyingFormsDo) {
     const struct {

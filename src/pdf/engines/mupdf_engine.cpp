@@ -297,25 +297,40 @@ private:
     int m_pageCount;
 };
 
+// The file's context and document travel with the source: whichever thread reads uses them
+// alone.
+class MuPDFPageSource final : public PDFPageSource {
+public:
+    MuPDFPageSource(const DiagnosticTrace::Sink& trace, const QString& fileName,
+                    const PasswordCallback& askPassword)
+        : m_fileName(fileName), m_context(newContext(&trace)),
+          m_document(openDocument(m_context.get(), fileName, askPassword)),
+          m_pageCount(countPages(m_context.get(), &m_document->super)) {}
+
+    int pageCount() const override { return m_pageCount; }
+
+    std::optional<RawPage> read(int number) override {
+        RawPage page = readPage(m_context.get(), &m_document->super, number);
+        if (number == 1)
+            page.fileName = m_fileName;
+        return page;
+    }
+
+private:
+    QString m_fileName;
+    ContextPtr m_context;
+    DocumentPtr m_document;
+    int m_pageCount;
+};
+
 } // namespace
 
-std::vector<RawPage> MuPDFEngine::parse(const DiagnosticTrace::Sink& trace, const QString& fileName,
-                                        const PasswordCallback& askPassword) {
+std::unique_ptr<PDFPageSource> MuPDFEngine::open(const DiagnosticTrace::Sink& trace,
+                                                 const QString& fileName,
+                                                 const PasswordCallback& askPassword) {
     if (!QFileInfo::exists(fileName))
-        return {};
-    const ContextPtr context = newContext(&trace);
-    fz_context* ctx = context.get();
-    const DocumentPtr document = openDocument(ctx, fileName, askPassword);
-    fz_document* doc = &document->super;
-
-    const int pageCount = countPages(ctx, doc);
-    std::vector<RawPage> pages;
-    for (int number = 1; number <= pageCount; ++number) {
-        pages.push_back(readPage(ctx, doc, number));
-        if (number == 1)
-            pages.back().fileName = fileName;
-    }
-    return pages;
+        return nullptr;
+    return std::make_unique<MuPDFPageSource>(trace, fileName, askPassword);
 }
 
 std::unique_ptr<PageRenderer> openMuPDFPageRenderer(const QString& fileName,

@@ -3,6 +3,8 @@
 #include "mupdf_engine.h"
 #include "poppler_module.h"
 
+#include <utility>
+
 namespace kelvrik {
 
 namespace {
@@ -26,8 +28,8 @@ const char* messageOf(PDFReadError::Kind kind) {
 // Stands in for an engine whose module is missing: every file fails to read, with a reason.
 class MissingEngine : public PDFEngine {
 public:
-    std::vector<RawPage> parse(const DiagnosticTrace::Sink&, const QString&,
-                               const PasswordCallback&) override {
+    std::unique_ptr<PDFPageSource> open(const DiagnosticTrace::Sink&, const QString&,
+                                        const PasswordCallback&) override {
         throw PDFReadError(PDFReadError::Kind::EngineMissing);
     }
     QString tracePrefix() const override { return QStringLiteral("extract: p. "); }
@@ -36,6 +38,17 @@ public:
 } // namespace
 
 PDFReadError::PDFReadError(Kind kind) : std::runtime_error(messageOf(kind)), m_kind(kind) {}
+
+std::vector<RawPage> PDFEngine::parse(const DiagnosticTrace::Sink& trace, const QString& fileName,
+                                      const PasswordCallback& askPassword) {
+    const std::unique_ptr<PDFPageSource> source = open(trace, fileName, askPassword);
+    std::vector<RawPage> pages;
+    for (int number = 1; source && number <= source->pageCount(); ++number) {
+        if (std::optional<RawPage> page = source->read(number))
+            pages.push_back(std::move(*page));
+    }
+    return pages;
+}
 
 std::unique_ptr<PDFEngine> PDFEngine::create(int pdfLibrary) {
     if (pdfLibrary == mupdfIndex())

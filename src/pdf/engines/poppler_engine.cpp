@@ -205,32 +205,55 @@ private:
     poppler::page_renderer m_renderer;
 };
 
+class PopplerPageSource final : public PDFPageSource {
+public:
+    PopplerPageSource(const DiagnosticTrace::Sink& trace, const QString& fileName,
+                      std::unique_ptr<poppler::document> document, int pageCount)
+        : m_trace(trace), m_fileName(fileName), m_document(std::move(document)),
+          m_pageCount(pageCount) {}
+
+    int pageCount() const override { return m_pageCount; }
+
+    std::optional<RawPage> read(int number) override {
+        const ReadingTrace reading(m_trace);
+        try {
+            const std::unique_ptr<poppler::page> page(m_document->create_page(number - 1));
+            if (!page)
+                return std::nullopt;
+            RawPage raw = readPage(m_trace, *page, number);
+            if (number == 1)
+                raw.fileName = m_fileName;
+            return raw;
+        } catch (const std::exception& error) {
+            engineMessage(error.what(), nullptr);
+            throw PDFReadError(PDFReadError::Kind::Damaged);
+        }
+    }
+
+private:
+    const DiagnosticTrace::Sink& m_trace;
+    QString m_fileName;
+    std::unique_ptr<poppler::document> m_document;
+    int m_pageCount;
+};
+
 } // namespace
 
-std::vector<RawPage> PopplerEngine::parse(const DiagnosticTrace::Sink& trace,
-                                          const QString& fileName,
-                                          const PasswordCallback& askPassword) {
+std::unique_ptr<PDFPageSource> PopplerEngine::open(const DiagnosticTrace::Sink& trace,
+                                                   const QString& fileName,
+                                                   const PasswordCallback& askPassword) {
     if (!QFileInfo::exists(fileName))
-        return {};
+        return nullptr;
     const ReadingTrace reading(trace);
-    const std::unique_ptr<poppler::document> document = loadDocument(fileName, askPassword);
-
-    std::vector<RawPage> pages;
+    std::unique_ptr<poppler::document> document = loadDocument(fileName, askPassword);
+    int pageCount = 0;
     try {
-        const int pageCount = document->pages();
-        for (int number = 1; number <= pageCount; ++number) {
-            const std::unique_ptr<poppler::page> page(document->create_page(number - 1));
-            if (!page)
-                continue;
-            pages.push_back(readPage(trace, *page, number));
-            if (number == 1)
-                pages.back().fileName = fileName;
-        }
+        pageCount = document->pages();
     } catch (const std::exception& error) {
         engineMessage(error.what(), nullptr);
         throw PDFReadError(PDFReadError::Kind::Damaged);
     }
-    return pages;
+    return std::make_unique<PopplerPageSource>(trace, fileName, std::move(document), pageCount);
 }
 
 std::unique_ptr<PageRenderer> openPopplerPageRenderer(const QString& fileName,

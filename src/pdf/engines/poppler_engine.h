@@ -12,8 +12,8 @@ class PageRenderer;
 // text blocks.
 class PopplerEngine : public PDFEngine {
 public:
-    std::vector<RawPage> parse(const DiagnosticTrace::Sink& trace, const QString& fileName,
-                               const PasswordCallback& askPassword) override;
+    std::unique_ptr<PDFPageSource> open(const DiagnosticTrace::Sink& trace, const QString& fileName,
+                                        const PasswordCallback& askPassword) override;
     QString tracePrefix() const override { return QStringLiteral("extract: p. "); }
 };
 
