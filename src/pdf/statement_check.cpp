@@ -2,6 +2,7 @@
 
 #include "amount_helper.h"
 #include "parsed_transaction.h"
+#include "recognition_text.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -18,25 +19,30 @@ namespace {
 
 // ---- Vocabulary ---------------------------------------------------------------------------
 
-constexpr std::array<QStringView, 9> kOpeningCaptions{u"beginning balance",
-                                                      u"previous balance",
-                                                      u"opening balance",
-                                                      u"balance forward",
-                                                      u"balance brought forward",
-                                                      u"starting balance",
-                                                      u"previous statement balance",
-                                                      u"last statement balance",
-                                                      u"balance last statement"};
+using RecognitionText::CharacterSet;
 
-constexpr std::array<QStringView, 7> kClosingCaptions{
-    u"ending balance",           u"new balance",
-    u"closing balance",          u"balance carried forward",
-    u"ending statement balance", u"balance this statement",
-    u"statement balance"};
+// Captions with the characters of each: a text lacking one of a caption's characters is not
+// searched for it.
+template <std::size_t N> struct CaptionList {
+    constexpr explicit CaptionList(const std::array<QStringView, N>& list)
+        : words(list), holds(CharacterSet::ofEach(list)) {}
+
+    std::array<QStringView, N> words;
+    std::array<CharacterSet, N> holds;
+};
+
+constexpr CaptionList kOpeningCaptions{std::array<QStringView, 9>{
+    u"beginning balance", u"previous balance", u"opening balance", u"balance forward",
+    u"balance brought forward", u"starting balance", u"previous statement balance",
+    u"last statement balance", u"balance last statement"}};
+
+constexpr CaptionList kClosingCaptions{std::array<QStringView, 7>{
+    u"ending balance", u"new balance", u"closing balance", u"balance carried forward",
+    u"ending statement balance", u"balance this statement", u"statement balance"}};
 
 // Balances that are not the statement's opening or closing one.
-constexpr std::array<QStringView, 7> kOtherBalanceWords{
-    u"average", u"minimum", u"daily", u"available", u"ledger", u"collected", u"interest"};
+constexpr CaptionList kOtherBalanceWords{std::array<QStringView, 7>{
+    u"average", u"minimum", u"daily", u"available", u"ledger", u"collected", u"interest"}};
 
 // The words that name a kind of row in a total's caption, and the side each kind stands on for a
 // bank account and for a card. "Payments" leave a bank account but pay a card off; a bank's
@@ -94,17 +100,17 @@ PageBox boxOf(const Page& page, const TextElement& e) {
 }
 
 template <std::size_t N>
-const QStringView* captionIn(const QString& lower, const std::array<QStringView, N>& captions) {
-    for (const QStringView& caption : captions) {
-        if (lower.contains(caption))
-            return &caption;
+const QStringView* captionIn(const QString& lower, const CaptionList<N>& captions) {
+    const CharacterSet held = CharacterSet::of(lower);
+    for (std::size_t i = 0; i < N; ++i) {
+        if (held.mayHold(captions.holds[i]) && lower.contains(captions.words[i]))
+            return &captions.words[i];
     }
     return nullptr;
 }
 
 bool holdsOtherBalanceWord(const QString& lower) {
-    return std::any_of(kOtherBalanceWords.begin(), kOtherBalanceWords.end(),
-                       [&](QStringView w) { return lower.contains(w); });
+    return captionIn(lower, kOtherBalanceWords) != nullptr;
 }
 
 // A printed balance always has its cents.

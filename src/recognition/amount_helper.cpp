@@ -34,16 +34,9 @@ constexpr auto leftoverMarks = std::to_array<QStringView>({u"R", u"KT", u"\u00A0
 using RecognitionText::CharacterSet;
 
 // The characters of each mark, for skipping the marks a text cannot hold.
-template <std::size_t N>
-constexpr std::array<CharacterSet, N> holdsOf(const std::array<QStringView, N>& marks) {
-    std::array<CharacterSet, N> holds{};
-    for (std::size_t i = 0; i < N; ++i)
-        holds[i] = CharacterSet::of(marks[i]);
-    return holds;
-}
-constexpr auto removedMarkHolds = holdsOf(removedMarks);
-constexpr auto minusMarkHolds = holdsOf(minusMarks);
-constexpr auto leftoverMarkHolds = holdsOf(leftoverMarks);
+constexpr auto removedMarkHolds = CharacterSet::ofEach(removedMarks);
+constexpr auto minusMarkHolds = CharacterSet::ofEach(minusMarks);
+constexpr auto leftoverMarkHolds = CharacterSet::ofEach(leftoverMarks);
 
 bool isAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';

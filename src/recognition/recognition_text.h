@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -48,6 +50,14 @@ public:
         for (qsizetype i = 0; i < text.size(); ++i)
             set.m_bits |= bitOf(characters[i]);
         return set;
+    }
+    // The set of each of a list's texts.
+    template <std::size_t N>
+    static constexpr std::array<CharacterSet, N> ofEach(const std::array<QStringView, N>& texts) {
+        std::array<CharacterSet, N> sets{};
+        for (std::size_t i = 0; i < N; ++i)
+            sets[i] = of(texts[i]);
+        return sets;
     }
     constexpr void add(QStringView text) { m_bits |= of(text).m_bits; }
     // False only when `needle` holds a character this set lacks.
