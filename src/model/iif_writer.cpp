@@ -15,6 +15,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <optional>
 
 namespace kelvrik {
 
@@ -304,9 +306,46 @@ void joinIIFFields(const QStringList& fields, QStringList& lines) {
     lines.append(text);
 }
 
+namespace {
+
+// "-1234.56" from a sign and a number of cents, without an intermediate string.
+QString centsText(bool negative, std::uint64_t cents, QChar decimalSeparator) {
+    char16_t text[32];
+    char16_t* end = text + std::size(text);
+    char16_t* at = end;
+    *--at = char16_t(u'0' + cents % 10);
+    *--at = char16_t(u'0' + cents / 10 % 10);
+    *--at = decimalSeparator.unicode();
+    std::uint64_t whole = cents / 100;
+    do {
+        *--at = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative && cents != 0)
+        *--at = u'-';
+    return QString(reinterpret_cast<const QChar*>(at), end - at);
+}
+
+// Most amounts lie a rounding error away from whole cents. For those below a billion the
+// reading below gives the same cents: its 15 digits stay within a millionth of them, far from
+// the half cent where rounding could go the other way.
+std::optional<std::uint64_t> nearWholeCents(double magnitude) {
+    if (!(magnitude < 1e9))
+        return std::nullopt;
+    const double scaled = magnitude * 100;
+    const double whole = std::nearbyint(scaled);
+    if (std::fabs(scaled - whole) >= 1e-6)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(whole);
+}
+
+} // namespace
+
 QString formatIIFAmount(double value, QChar decimalSeparator) {
     if (!std::isfinite(value))
         value = 0.0;
+    if (const std::optional<std::uint64_t> cents = nearWholeCents(std::fabs(value)))
+        return centsText(value < 0.0, *cents, decimalSeparator);
     // Read the value with 15 significant digits first, so that 1.005 (stored as
     // 1.00499999999999989…) rounds the way it reads, then round to cents, halves away from zero.
     char digits[32];
@@ -340,13 +379,7 @@ QString formatIIFAmount(double value, QChar decimalSeparator) {
         if ((mantissa % divisor) * 2 >= divisor)
             ++cents;
     }
-    QString text = (value < 0.0 && cents != 0) ? QStringLiteral("-") : QString();
-    text += QString::number(cents / 100);
-    text += decimalSeparator;
-    const auto hundredths = static_cast<char16_t>(cents % 100);
-    text += QChar(char16_t(u'0' + hundredths / 10));
-    text += QChar(char16_t(u'0' + hundredths % 10));
-    return text;
+    return centsText(value < 0.0, cents, decimalSeparator);
 }
 
 QString formatIIFDate(const Settings& settings, double date) {

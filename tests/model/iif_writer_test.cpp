@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -94,6 +95,35 @@ TEST_P(AmountText, TwoDecimalsAndASignOnlyWhenNotZero) {
     const AmountTextRow& row = GetParam();
     EXPECT_EQ(IIFParser::formatIIFAmount(row.value, QChar(row.separator)),
               QString::fromUtf8(row.expected));
+}
+
+// Amounts a rounding error away from whole cents, as sums and products leave them, give those
+// cents, across the sizes where the short reading and the full one meet.
+TEST(AmountText, NearlyWholeCentsGiveThoseCents) {
+    const auto expected = [](std::int64_t cents, QChar separator) {
+        const std::int64_t size = cents < 0 ? -cents : cents;
+        return QStringLiteral("%1%2%3%4")
+            .arg(cents < 0 ? QStringLiteral("-") : QString())
+            .arg(size / 100)
+            .arg(separator)
+            .arg(size % 100, 2, 10, QChar(u'0'));
+    };
+    for (const std::int64_t cents :
+         {std::int64_t(1), std::int64_t(7), std::int64_t(99), std::int64_t(12345),
+          std::int64_t(99999999), std::int64_t(99999999999), std::int64_t(100000000000),
+          std::int64_t(123456789012), std::int64_t(-1), std::int64_t(-4550),
+          std::int64_t(-99999999999)}) {
+        const double exact = double(cents) / 100;
+        for (const double noise : {0.0, 1e-12, -1e-12, 4e-9, -4e-9}) {
+            const double value = exact + noise;
+            EXPECT_EQ(IIFParser::formatIIFAmount(value, QChar(u',')), expected(cents, u','))
+                << cents << " + " << noise;
+        }
+    }
+    for (int cents = -100000; cents <= 100000; cents += 37) {
+        const double sum = double(cents / 3) / 100 + double(cents - cents / 3) / 100;
+        EXPECT_EQ(IIFParser::formatIIFAmount(sum, QChar(u'.')), expected(cents, u'.')) << cents;
+    }
 }
 
 const AmountTextRow kAmountTextRows[] = {
