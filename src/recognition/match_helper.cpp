@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace kelvrik {
@@ -32,9 +33,24 @@ struct KeywordIndex {
     explicit KeywordIndex(const QStringList& entries) {
         for (const QString& entry : entries) {
             exact.insert(entry);
-            if (!entry.isEmpty())
-                byFirst[entry.front().unicode()].append(entry);
+            if (entry.isEmpty())
+                continue;
+            const char16_t first = entry.front().unicode();
+            if (first < byAsciiFirst.size())
+                byAsciiFirst[first].append(entry);
+            else
+                byOtherFirst[first].append(entry);
         }
+    }
+
+    // The entries that start with `c`, or nothing.
+    const QStringList* startingWith(char16_t c) const {
+        if (c < byAsciiFirst.size()) {
+            const QStringList& entries = byAsciiFirst[c];
+            return entries.isEmpty() ? nullptr : &entries;
+        }
+        const auto entries = byOtherFirst.constFind(c);
+        return entries == byOtherFirst.cend() ? nullptr : &*entries;
     }
 
     // Some entry equals the value, starts it or occurs in it; an empty entry only ever equals.
@@ -44,8 +60,8 @@ struct KeywordIndex {
         const qsizetype starts =
             hasToStartWith ? std::min<qsizetype>(value.size(), 1) : value.size();
         for (qsizetype i = 0; i < starts; ++i) {
-            const auto entries = byFirst.constFind(value[i].unicode());
-            if (entries == byFirst.cend())
+            const QStringList* entries = startingWith(value[i].unicode());
+            if (!entries)
                 continue;
             const QStringView rest = QStringView(value).sliced(i);
             for (const QString& entry : *entries) {
@@ -57,7 +73,9 @@ struct KeywordIndex {
     }
 
     QSet<QString> exact;
-    QHash<char16_t, QStringList> byFirst;
+    // By first character: a table for ASCII, where almost every value's characters are.
+    std::array<QStringList, 128> byAsciiFirst;
+    QHash<char16_t, QStringList> byOtherFirst;
 };
 
 // A list's index and the text it came from. Keeping the text keeps its buffer alive, so no
