@@ -395,10 +395,19 @@ constexpr std::array kWordPairs{
     WordPair{u"HERESWHAT", u"HAPPENED"},
 };
 
-bool isPair(const TextElement& f, const TextElement& l, const char16_t* first,
-            const char16_t* second) {
-    return equals(f.value(), quoted(QString::fromUtf16(first))) &&
-           equals(l.value(), quoted(QString::fromUtf16(second)));
+// A pair as the matcher's one-entry lists, made once: the matcher keeps the lists it has seen
+// by the address of their text, so a list made afresh for every comparison is parsed again.
+struct QuotedPair {
+    QString first;
+    QString second;
+};
+
+QuotedPair quotedPair(const WordPair& pair) {
+    return {quoted(QString::fromUtf16(pair.first)), quoted(QString::fromUtf16(pair.second))};
+}
+
+bool isPair(const TextElement& f, const TextElement& l, const QuotedPair& pair) {
+    return equals(f.value(), pair.first) && equals(l.value(), pair.second);
 }
 
 void joinWordPairs(Page& page, int i) {
@@ -411,8 +420,14 @@ void joinWordPairs(Page& page, int i) {
         page.joinNext(i);
         return;
     }
-    for (const WordPair& pair : kWordPairs) {
-        if (isPair(*f, *l, pair.first, pair.second)) {
+    static const auto pairs = [] {
+        std::array<QuotedPair, kWordPairs.size()> made;
+        for (std::size_t p = 0; p < made.size(); ++p)
+            made[p] = quotedPair(kWordPairs[p]);
+        return made;
+    }();
+    for (const QuotedPair& pair : pairs) {
+        if (isPair(*f, *l, pair)) {
             page.joinNext(i);
             return;
         }
@@ -441,7 +456,8 @@ void joinSplitCaption(Page& page, int i) {
 bool joinTransactionDetails(PDFStatementParser& parser, Page& page, int i) {
     TextElement* f = at(page, i);
     TextElement* l = at(page, i + 1);
-    if (!l || !isPair(*f, *l, u"Transaction", u"details"))
+    static const QuotedPair transactionDetails = quotedPair({u"Transaction", u"details"});
+    if (!l || !isPair(*f, *l, transactionDetails))
         return false;
     page.joinNext(i);
     parser.flushTable(false, f->value(), false);
@@ -457,9 +473,11 @@ bool joinTransactionDetails(PDFStatementParser& parser, Page& page, int i) {
 void joinPhrases(Page& page, int i) {
     TextElement* f = at(page, i);
     TextElement* l = at(page, i + 1);
-    if (l &&
-        (isPair(*f, *l, u"Balance", u"forward") || isPair(*f, *l, u"Transactions by", u"date") ||
-         isPair(*f, *l, u"Your Transaction", u"details")))
+    static const std::array phrases{quotedPair({u"Balance", u"forward"}),
+                                    quotedPair({u"Transactions by", u"date"}),
+                                    quotedPair({u"Your Transaction", u"details"})};
+    if (l && std::any_of(phrases.begin(), phrases.end(),
+                         [&](const QuotedPair& pair) { return isPair(*f, *l, pair); }))
         page.joinNext(i);
 }
 
