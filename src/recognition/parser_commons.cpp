@@ -5,6 +5,7 @@
 #include "recognition_text.h"
 #include "text_case.h"
 
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -258,16 +259,28 @@ std::optional<QString> withoutPrefixCode(const QString& text, qsizetype at, qsiz
 
 // Each code in turn; the text is upper-cased again only after a code was removed.
 QString removePrefixCodes(const QString& text) {
+    using RecognitionText::CharacterSet;
+    // The codes a text lacks a character of are not searched for.
+    static const std::vector<CharacterSet> codeHolds = [] {
+        std::vector<CharacterSet> holds;
+        for (const char16_t* code : kPrefixCodes)
+            holds.push_back(CharacterSet::of(code));
+        return holds;
+    }();
     QString result = text;
     QString upper = asciiUpper(result);
-    for (const char16_t* code : kPrefixCodes) {
-        const QStringView codeText(code);
+    CharacterSet held = CharacterSet::of(upper);
+    for (std::size_t i = 0; i < std::size(kPrefixCodes); ++i) {
+        if (!held.mayHold(codeHolds[i]))
+            continue;
+        const QStringView codeText(kPrefixCodes[i]);
         const qsizetype at = RecognitionText::find(upper, codeText);
         if (at < 0)
             continue;
         if (std::optional<QString> shorter = withoutPrefixCode(result, at, codeText.size())) {
             result = *std::move(shorter);
             upper = asciiUpper(result);
+            held = CharacterSet::of(upper);
         }
     }
     return result;
