@@ -37,18 +37,11 @@ constexpr const char16_t* kTimeZones[] = {
 // The characters of each name and zone, for skipping those a text cannot hold.
 constexpr auto kWeekdayNameHolds = [] {
     std::array<std::array<RecognitionText::CharacterSet, 2>, std::size(kWeekdayNames)> holds{};
-    for (std::size_t day = 0; day < holds.size(); ++day) {
-        for (std::size_t form = 0; form < 2; ++form)
-            holds[day][form] = RecognitionText::CharacterSet::of(kWeekdayNames[day][form]);
-    }
+    for (std::size_t day = 0; day < holds.size(); ++day)
+        holds[day] = RecognitionText::CharacterSet::ofEach(kWeekdayNames[day]);
     return holds;
 }();
-constexpr auto kTimeZoneHolds = [] {
-    std::array<RecognitionText::CharacterSet, std::size(kTimeZones)> holds{};
-    for (std::size_t i = 0; i < holds.size(); ++i)
-        holds[i] = RecognitionText::CharacterSet::of(kTimeZones[i]);
-    return holds;
-}();
+constexpr auto kTimeZoneHolds = RecognitionText::CharacterSet::ofEach(kTimeZones);
 
 // Ordinal suffixes and "THURSDAY" leftovers, each removed once, in this order.
 constexpr const char16_t* kThursdayAndTh[] = {u"THURSDAY", u"THUR", u"THU", u"TH"};

@@ -261,12 +261,7 @@ std::optional<QString> withoutPrefixCode(const QString& text, qsizetype at, qsiz
 QString removePrefixCodes(const QString& text) {
     using RecognitionText::CharacterSet;
     // The codes a text lacks a character of are not searched for.
-    static const std::vector<CharacterSet> codeHolds = [] {
-        std::vector<CharacterSet> holds;
-        for (const char16_t* code : kPrefixCodes)
-            holds.push_back(CharacterSet::of(code));
-        return holds;
-    }();
+    static constexpr auto codeHolds = CharacterSet::ofEach(kPrefixCodes);
     QString result = text;
     QString upper = asciiUpper(result);
     CharacterSet held = CharacterSet::of(upper);

@@ -52,8 +52,15 @@ public:
         return set;
     }
     // The set of each of a list's texts.
-    template <std::size_t N>
-    static constexpr std::array<CharacterSet, N> ofEach(const std::array<QStringView, N>& texts) {
+    template <typename Text, std::size_t N>
+    static constexpr std::array<CharacterSet, N> ofEach(const std::array<Text, N>& texts) {
+        std::array<CharacterSet, N> sets{};
+        for (std::size_t i = 0; i < N; ++i)
+            sets[i] = of(texts[i]);
+        return sets;
+    }
+    template <typename Text, std::size_t N>
+    static constexpr std::array<CharacterSet, N> ofEach(const Text (&texts)[N]) {
         std::array<CharacterSet, N> sets{};
         for (std::size_t i = 0; i < N; ++i)
             sets[i] = of(texts[i]);
