@@ -362,8 +362,9 @@ int run(const QStringList& arguments) {
     std::size_t inputBytes = 0;
     for (const QString& input : positional)
         inputBytes += std::size_t(std::max<qint64>(QFileInfo(input).size(), 0));
-    HeapPages::reserve(inputBytes * 8);
-    return convertQuietly(positional, output, readQuietSettings(overrides), overrides, report);
+    const HeapReservation heap(inputBytes * 8);
+    return convertQuietly(positional, output, readQuietSettings(overrides), overrides, report,
+                          AfterConversion::ProcessEnds);
 }
 
 } // namespace CommandLine

@@ -299,7 +299,7 @@ ConversionSession::convertedRecords(const QString& outputFile,
         const qint64 cents = centsOf(t->amount());
         // The fingerprint made when the load was checked, unless the row changed since.
         QString fingerprint = m_fingerprints.value(t);
-        if (!fingerprint.startsWith(QString::number(day) + u'|' + QString::number(cents) + u'|'))
+        if (!Fingerprint::isOf(fingerprint, day, cents))
             fingerprint = Fingerprint::of(day, cents, printedPayee(*t));
         records.push_back({keys.of(*t), day, cents, input.bankFile ? t->reference() : QString(),
                            fingerprint,

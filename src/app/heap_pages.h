@@ -1,18 +1,32 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <thread>
 
 namespace kelvrik {
 
 // Large conversions touch a lot of fresh memory; on Linux its first touch costs a page fault per
-// 4 KiB. Asking for huge pages where the kernel grants them on request saves most of those.
-namespace HeapPages {
+// 4 KiB, and the kernel clears every page it hands out. A reservation grows the main heap once,
+// asks for huge pages there, and has another thread fault in the part a conversion surely uses
+// while the conversion starts on this one.
+class HeapReservation {
+public:
+    // Prepares the main heap for about `bytes` of allocations made on the main thread. Small
+    // sizes, other allocators and other systems leave everything as it is.
+    explicit HeapReservation(std::size_t bytes);
+    // Stops the faulting thread (within one huge page) and waits for it.
+    ~HeapReservation();
+    HeapReservation(const HeapReservation&) = delete;
+    HeapReservation& operator=(const HeapReservation&) = delete;
 
-// Prepares the main heap for about `bytes` of allocations made on the main thread: it grows
-// once by that much and asks for huge pages there. True when the kernel took the request; small
-// sizes, other allocators and other systems leave everything as it is.
-bool reserve(std::size_t bytes);
+    // True when the kernel took the request for huge pages.
+    bool granted() const { return m_granted; }
 
-} // namespace HeapPages
+private:
+    bool m_granted = false;
+    std::atomic<bool> m_stop = false;
+    std::thread m_faulting;
+};
 
 } // namespace kelvrik

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -216,12 +217,20 @@ QuietSettings readQuietSettings(const ConversionOverrides& overrides) {
 }
 
 int convertQuietly(const QStringList& inputs, const QString& output, const QuietSettings& settings,
-                   const ConversionOverrides& overrides, ConversionReport& report) {
+                   const ConversionOverrides& overrides, ConversionReport& report,
+                   AfterConversion after) {
     // Without the drawing code the pictures cannot be made: nothing is converted then.
     const PicturesModule* pictures = nullptr;
     if (!overrides.overlayFolder.isEmpty() && !(pictures = picturesModule()))
         return kNothingConverted;
-    ConversionSession session;
+    auto owned = std::make_unique<ConversionSession>();
+    ConversionSession& session = *owned;
+    const auto leave = qScopeGuard([&owned, after] {
+        // Held by the process to its end, as anything still in use is.
+        static std::atomic<ConversionSession*> left = nullptr;
+        if (after == AfterConversion::ProcessEnds)
+            left = owned.release();
+    });
     session.options() = settings.options;
     session.setKeepSourceLines(false); // nothing shows them
     const IIFOutputOptions& outputOptions = settings.output;

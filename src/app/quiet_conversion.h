@@ -65,9 +65,14 @@ private:
     std::vector<std::pair<bool, QByteArray>> m_lines; // on stderr?, bytes
 };
 
+// What follows a conversion. When the process ends, the loaded rows are left for the system to
+// take back at exit instead of being freed one by one (100,000 rows take a tenth of a second).
+enum class AfterConversion { ProcessGoesOn, ProcessEnds };
+
 // Converts the inputs into one IIF file; the exit status.
 int convertQuietly(const QStringList& inputs, const QString& output, const QuietSettings& settings,
-                   const ConversionOverrides& overrides, ConversionReport& report);
+                   const ConversionOverrides& overrides, ConversionReport& report,
+                   AfterConversion after = AfterConversion::ProcessGoesOn);
 
 // The file names the window would propose for the inputs, in `folder`; a name two inputs share
 // gets "-2", "-3"... from the second on.

@@ -71,4 +71,13 @@ QString Fingerprint::of(qint64 day, qint64 cents, const QString& payee) {
     return text;
 }
 
+bool Fingerprint::isOf(const QString& fingerprint, qint64 day, qint64 cents) {
+    QChar prefix[42];
+    QChar* end = number(day, prefix);
+    *end++ = u'|';
+    end = number(cents, end);
+    *end++ = u'|';
+    return fingerprint.startsWith(QStringView(prefix, end - prefix));
+}
+
 } // namespace kelvrik

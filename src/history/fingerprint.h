@@ -12,6 +12,8 @@ namespace Fingerprint {
 QString normalisedPayee(const QString& payee);
 // "<day>|<cents>|<payee>".
 QString of(qint64 day, qint64 cents, const QString& payee);
+// True when the fingerprint was made for that day and amount.
+bool isOf(const QString& fingerprint, qint64 day, qint64 cents);
 
 } // namespace Fingerprint
 

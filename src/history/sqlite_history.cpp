@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <sqlite3.h>
 
@@ -326,6 +327,38 @@ bool bindText(sqlite3_stmt* statement, int index, const QString& value) {
 
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
+constexpr int kColumns = 6;
+// Rows are inserted in groups, one statement each: SQLite's cost per statement is most of a
+// row's. 100 rows take 600 values, within the oldest limit of 999.
+constexpr std::size_t kRowsPerInsert = 100;
+
+// An insert of `rows` transactions; null for none or when it cannot be made.
+Statement insertOf(sqlite3* handle, std::size_t rows) {
+    if (rows == 0)
+        return Statement(nullptr, &sqlite3_finalize);
+    std::string sql = "INSERT INTO converted (conversion, account_key, day, cents, fitid, "
+                      "fingerprint) VALUES ";
+    for (std::size_t i = 0; i < rows; ++i)
+        sql += i == 0 ? "(?,?,?,?,?,?)" : ",(?,?,?,?,?,?)";
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.c_str(), int(sql.size()), &prepared, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        prepared = nullptr;
+    }
+    return Statement(prepared, &sqlite3_finalize);
+}
+
+// Binds one transaction as the group's row `row` (from 0).
+bool bindRow(sqlite3_stmt* insert, int row, qint64 conversion, const ConvertedTransaction& t) {
+    const int first = row * kColumns;
+    return sqlite3_bind_int64(insert, first + 1, conversion) == SQLITE_OK &&
+           bindText(insert, first + 2, text(t.accountKey)) &&
+           sqlite3_bind_int64(insert, first + 3, t.day) == SQLITE_OK &&
+           sqlite3_bind_int64(insert, first + 4, t.cents) == SQLITE_OK &&
+           bindText(insert, first + 5, text(t.fitId)) &&
+           bindText(insert, first + 6, text(t.fingerprint));
+}
+
 } // namespace
 
 std::unique_ptr<ConversionHistory::Pending>
@@ -334,42 +367,46 @@ SqliteHistory::stage(const std::vector<ConvertedTransaction>& transactions) {
     sqlite3* handle = handleOf(db);
     if (!handle || !db.transaction())
         return nullptr;
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(handle,
-                           "INSERT INTO converted (conversion, account_key, day, cents, fitid, "
-                           "fingerprint) VALUES (?, ?, ?, ?, ?, ?)",
-                           -1, &prepared, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(prepared);
+    const auto fail = [&db]() -> std::unique_ptr<ConversionHistory::Pending> {
         db.rollback();
         return nullptr;
-    }
-    const Statement insert(prepared, &sqlite3_finalize);
+    };
+    // Each row's conversion first: rows come in runs of one input, and a run shares the
+    // conversion of its first row.
+    std::vector<qint64> conversionIds;
+    conversionIds.reserve(transactions.size());
     QHash<QString, qint64> conversions;
     const ConvertedTransaction* previous = nullptr;
-    qint64 conversionId = 0;
     for (const ConvertedTransaction& t : transactions) {
-        // Rows come in runs of one input: a run shares the conversion of its first row.
         if (!previous || previous->inputFile != t.inputFile || previous->inputHash != t.inputHash ||
             previous->outputFile != t.outputFile || previous->convertedAt != t.convertedAt) {
             const std::optional<qint64> conversion = conversionOf(t, conversions);
-            if (!conversion) {
-                db.rollback();
-                return nullptr;
-            }
-            conversionId = *conversion;
+            if (!conversion)
+                return fail();
+            conversionIds.push_back(*conversion);
+        } else {
+            conversionIds.push_back(conversionIds.back());
         }
         previous = &t;
-        const bool bound = sqlite3_bind_int64(insert.get(), 1, conversionId) == SQLITE_OK &&
-                           bindText(insert.get(), 2, text(t.accountKey)) &&
-                           sqlite3_bind_int64(insert.get(), 3, t.day) == SQLITE_OK &&
-                           sqlite3_bind_int64(insert.get(), 4, t.cents) == SQLITE_OK &&
-                           bindText(insert.get(), 5, text(t.fitId)) &&
-                           bindText(insert.get(), 6, text(t.fingerprint));
-        if (!bound || sqlite3_step(insert.get()) != SQLITE_DONE) {
-            db.rollback();
-            return nullptr;
+    }
+
+    const std::size_t count = transactions.size();
+    // Whole groups, then one of the rows left.
+    const Statement full = insertOf(handle, count >= kRowsPerInsert ? kRowsPerInsert : 0);
+    const Statement rest = insertOf(handle, count % kRowsPerInsert);
+    for (std::size_t first = 0; first < count; first += kRowsPerInsert) {
+        const std::size_t rows = std::min(kRowsPerInsert, count - first);
+        sqlite3_stmt* const insert = rows == kRowsPerInsert ? full.get() : rest.get();
+        if (!insert)
+            return fail();
+        for (std::size_t i = 0; i < rows; ++i) {
+            if (!bindRow(insert, int(i), conversionIds[first + i], transactions[first + i]))
+                return fail();
         }
-        sqlite3_reset(insert.get());
+        const bool inserted = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+        if (!inserted)
+            return fail();
     }
     return std::make_unique<PendingTransaction>(m_connection);
 }

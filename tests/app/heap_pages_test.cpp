@@ -3,14 +3,20 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 using namespace kelvrik;
 
@@ -47,8 +53,25 @@ bool inAdvisedMemory(const void* address) {
 
 // Runs in a child process: the allocator settings must not reach the other tests.
 void conversionMemoryIsAdvised() {
-    if (!HeapPages::reserve(std::size_t(64) << 20))
+    const HeapReservation heap(std::size_t(64) << 20);
+    if (!heap.granted())
         std::exit(2);
+    // Memory well above the first block is faulted in before anything is put there.
+    {
+        const std::unique_ptr<char[]> first(new char[64]);
+        const auto ahead =
+            (reinterpret_cast<std::uintptr_t>(first.get()) + (std::size_t(32) << 20)) &
+            ~std::uintptr_t(4095);
+        unsigned char resident = 0;
+        for (int wait = 0; wait < 500 && !(resident & 1); ++wait) {
+            if (mincore(reinterpret_cast<void*>(ahead), 4096, &resident) != 0)
+                std::exit(5);
+            if (!(resident & 1))
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!(resident & 1))
+            std::exit(6);
+    }
     // A conversion's many small blocks (the freed ones of this test process used up first)...
     std::vector<std::unique_ptr<char[]>> rows;
     for (int i = 0; i < 100000; ++i) {
@@ -66,8 +89,8 @@ void conversionMemoryIsAdvised() {
 #endif
 
 TEST(HeapPagesTest, SmallConversionsLeaveTheHeapAlone) {
-    EXPECT_FALSE(HeapPages::reserve(0));
-    EXPECT_FALSE(HeapPages::reserve(std::size_t(1) << 20));
+    EXPECT_FALSE(HeapReservation(0).granted());
+    EXPECT_FALSE(HeapReservation(std::size_t(1) << 20).granted());
 }
 
 #if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)

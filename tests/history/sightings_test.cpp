@@ -40,6 +40,15 @@ std::vector<Kind> kindsOf(const std::vector<Sighting>& sightings) {
 const QString kCoffee = Fingerprint::of(46000, -450, QStringLiteral("CORNER COFFEE"));
 const QString kRent = Fingerprint::of(46001, -120000, QStringLiteral("RENT"));
 
+TEST(Fingerprint, KnowsTheDayAndAmountItWasMadeFor) {
+    EXPECT_TRUE(Fingerprint::isOf(kCoffee, 46000, -450));
+    EXPECT_FALSE(Fingerprint::isOf(kCoffee, 46000, -45));
+    EXPECT_FALSE(Fingerprint::isOf(kCoffee, 4600, -450));
+    EXPECT_FALSE(Fingerprint::isOf(kCoffee, 46000, 450));
+    EXPECT_TRUE(Fingerprint::isOf(Fingerprint::of(-5, 0, QString()), -5, 0));
+    EXPECT_FALSE(Fingerprint::isOf(QString(), 0, 0));
+}
+
 TEST(Fingerprint, MakesBlanksDigitsAndCaseAlike) {
     EXPECT_EQ(Fingerprint::of(46000, -450, QStringLiteral("POS 1234  Corner   COFFEE ")),
               Fingerprint::of(46000, -450, QStringLiteral("pos 98 corner coffee")));

@@ -119,6 +119,34 @@ TEST_F(SqliteHistoryTest, StagedRowsAreKeptOnlyWhenCommitted) {
     EXPECT_EQ(other->convertedIn({QStringLiteral("A#1")}).size(), 2u);
 }
 
+// Many rows are kept whole and in order, whatever groups the store writes them in: counts on
+// either side of a group's size, with the input changing within a group.
+TEST_F(SqliteHistoryTest, ManyRowsKeepTheirOrderAndConversion) {
+    const std::unique_ptr<SqliteHistory> history = open();
+    ASSERT_TRUE(history);
+    for (const int count : {1, 99, 100, 101, 250}) {
+        const QString account = QStringLiteral("A#") + QString::number(count);
+        std::vector<ConvertedTransaction> rows;
+        for (int i = 0; i < count; ++i) {
+            ConvertedTransaction t = row(account, 46000 + i, -i, QString::number(i),
+                                         QStringLiteral("Shop ") + QString::number(i % 7));
+            if (i >= count / 3)
+                t.inputFile = QStringLiteral("april.qfx");
+            rows.push_back(t);
+        }
+        ASSERT_TRUE(history->record(rows)) << count;
+        const std::vector<ConvertedTransaction> found = history->convertedIn({account});
+        ASSERT_EQ(found.size(), rows.size()) << count;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(found[i].fitId, rows[i].fitId) << count;
+            EXPECT_EQ(found[i].day, rows[i].day) << count;
+            EXPECT_EQ(found[i].cents, rows[i].cents) << count;
+            EXPECT_EQ(found[i].fingerprint, rows[i].fingerprint) << count;
+            EXPECT_EQ(found[i].inputFile, rows[i].inputFile) << count << " row " << i;
+        }
+    }
+}
+
 // A file of random bytes is moved aside with a notice, and a new history starts in its place.
 TEST_F(SqliteHistoryTest, ADamagedFileIsMovedAside) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).absolutePath()));
