@@ -319,11 +319,41 @@ sqlite3* handleOf(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-bool bindText(sqlite3_stmt* statement, int index, const QString& value) {
-    return sqlite3_bind_text16(statement, index, value.utf16(),
-                               static_cast<int>(value.size() * sizeof(char16_t)),
-                               SQLITE_TRANSIENT) == SQLITE_OK;
-}
+// The texts of a group of rows as UTF-8, bound where they lie. SQLite keeps texts as UTF-8:
+// handed UTF-16, or asked to keep a copy, it converts and allocates for every value (a thousand
+// instructions each). Most texts are ASCII and are narrowed here instead.
+class GroupTexts {
+public:
+    void clear() {
+        m_bytes.clear();
+        m_spans.clear();
+    }
+    void add(const QString& value) {
+        const std::size_t start = m_bytes.size();
+        const auto size = std::size_t(value.size());
+        m_bytes.resize(start + size);
+        const QChar* const from = value.constData();
+        std::size_t i = 0;
+        for (; i < size && from[i].unicode() < 0x80; ++i)
+            m_bytes[start + i] = char(from[i].unicode());
+        if (i < size) {
+            m_bytes.resize(start);
+            const QByteArray utf8 = value.toUtf8();
+            m_bytes.append(utf8.constData(), std::size_t(utf8.size()));
+        }
+        m_spans.emplace_back(start, m_bytes.size() - start);
+    }
+    // Binds the `which`th text added; valid until the next clear() or add().
+    bool bind(sqlite3_stmt* statement, int index, std::size_t which) const {
+        const auto [start, size] = m_spans[which];
+        return sqlite3_bind_text(statement, index, m_bytes.data() + start, int(size),
+                                 SQLITE_STATIC) == SQLITE_OK;
+    }
+
+private:
+    std::string m_bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> m_spans;
+};
 
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
@@ -348,15 +378,17 @@ Statement insertOf(sqlite3* handle, std::size_t rows) {
     return Statement(prepared, &sqlite3_finalize);
 }
 
-// Binds one transaction as the group's row `row` (from 0).
-bool bindRow(sqlite3_stmt* insert, int row, qint64 conversion, const ConvertedTransaction& t) {
+// Binds one transaction as the group's row `row` (from 0), its three texts being the row's in
+// `texts`.
+bool bindRow(sqlite3_stmt* insert, int row, qint64 conversion, const ConvertedTransaction& t,
+             const GroupTexts& texts) {
     const int first = row * kColumns;
+    const auto text = std::size_t(row) * 3;
     return sqlite3_bind_int64(insert, first + 1, conversion) == SQLITE_OK &&
-           bindText(insert, first + 2, text(t.accountKey)) &&
+           texts.bind(insert, first + 2, text) &&
            sqlite3_bind_int64(insert, first + 3, t.day) == SQLITE_OK &&
            sqlite3_bind_int64(insert, first + 4, t.cents) == SQLITE_OK &&
-           bindText(insert, first + 5, text(t.fitId)) &&
-           bindText(insert, first + 6, text(t.fingerprint));
+           texts.bind(insert, first + 5, text + 1) && texts.bind(insert, first + 6, text + 2);
 }
 
 } // namespace
@@ -394,13 +426,21 @@ SqliteHistory::stage(const std::vector<ConvertedTransaction>& transactions) {
     // Whole groups, then one of the rows left.
     const Statement full = insertOf(handle, count >= kRowsPerInsert ? kRowsPerInsert : 0);
     const Statement rest = insertOf(handle, count % kRowsPerInsert);
+    GroupTexts texts;
     for (std::size_t first = 0; first < count; first += kRowsPerInsert) {
         const std::size_t rows = std::min(kRowsPerInsert, count - first);
         sqlite3_stmt* const insert = rows == kRowsPerInsert ? full.get() : rest.get();
         if (!insert)
             return fail();
+        texts.clear();
         for (std::size_t i = 0; i < rows; ++i) {
-            if (!bindRow(insert, int(i), conversionIds[first + i], transactions[first + i]))
+            const ConvertedTransaction& t = transactions[first + i];
+            texts.add(t.accountKey);
+            texts.add(t.fitId);
+            texts.add(t.fingerprint);
+        }
+        for (std::size_t i = 0; i < rows; ++i) {
+            if (!bindRow(insert, int(i), conversionIds[first + i], transactions[first + i], texts))
                 return fail();
         }
         const bool inserted = sqlite3_step(insert) == SQLITE_DONE;

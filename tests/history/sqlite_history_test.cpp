@@ -128,8 +128,12 @@ TEST_F(SqliteHistoryTest, ManyRowsKeepTheirOrderAndConversion) {
         const QString account = QStringLiteral("A#") + QString::number(count);
         std::vector<ConvertedTransaction> rows;
         for (int i = 0; i < count; ++i) {
-            ConvertedTransaction t = row(account, 46000 + i, -i, QString::number(i),
-                                         QStringLiteral("Shop ") + QString::number(i % 7));
+            // Some texts beyond ASCII among them.
+            const bool accented = i % 7 == 3;
+            ConvertedTransaction t =
+                row(account, 46000 + i, -i,
+                    (accented ? QStringLiteral("Zoë-") : QString()) + QString::number(i),
+                    accented ? QStringLiteral("Café Zoë") : QStringLiteral("Shop"));
             if (i >= count / 3)
                 t.inputFile = QStringLiteral("april.qfx");
             rows.push_back(t);
