@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev
-  libsimpleini-dev
+  libsimpleini-dev libmimalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libmupdf-dev libopenjp2-7-dev libjbig2dec0-dev libgumbo-dev libmujs-dev libjpeg-dev
   libfreetype-dev libharfbuzz-dev libbrotli-dev libpoppler-cpp-dev

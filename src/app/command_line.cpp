@@ -6,7 +6,7 @@
 #include "diagnostic_trace.h"
 #include "element_dump.h"
 #include "first_run.h"
-#include "heap_pages.h"
+#include "huge_pages.h"
 #include "iif_writer.h"
 #include "parsed_account.h"
 #include "parsed_transaction.h"
@@ -362,7 +362,7 @@ int run(const QStringList& arguments) {
     std::size_t inputBytes = 0;
     for (const QString& input : positional)
         inputBytes += std::size_t(std::max<qint64>(QFileInfo(input).size(), 0));
-    const HeapReservation heap(inputBytes * 8);
+    const HugePageScope hugePages(inputBytes * 8);
     return convertQuietly(positional, output, readQuietSettings(overrides), overrides, report,
                           AfterConversion::ProcessEnds);
 }

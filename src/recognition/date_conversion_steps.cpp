@@ -9,6 +9,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <vector>
 
 namespace kelvrik {
 
@@ -57,6 +58,9 @@ bool isAsciiDigit(QChar c) {
 }
 
 bool isMonthAbbreviation(const QString& word) {
+    // Month words hold no digit, and no step of the comparison takes digits out.
+    if (std::any_of(word.begin(), word.end(), isAsciiDigit))
+        return false;
     return MatchHelper::match(DateHelper::monthToEnglish(word), kMonthKeywords, true, false);
 }
 
@@ -79,7 +83,7 @@ bool isNonNegativeInteger(QStringView text) {
 }
 
 int readRawYear(const QString& part) {
-    const QString year = RecognitionText::trimBlanks(part);
+    const QStringView year = RecognitionText::trimmedBlanks(part);
     if (year.isEmpty() || year.size() > 4)
         return -1;
     return toInteger(year).value_or(-1);
@@ -100,7 +104,7 @@ int fullYear(int year) {
 }
 
 std::optional<int> readDay(const QString& part) {
-    const QString day = RecognitionText::trimBlanks(part);
+    const QStringView day = RecognitionText::trimmedBlanks(part);
     if (day.size() > 2)
         return std::nullopt;
     const int value = toInteger(day).value_or(0);
@@ -331,7 +335,8 @@ bool passesMoneyGuard(const QString& text) {
     for (const QChar c : text) {
         if (c >= u'1' && c <= u'9')
             return true;
-        if (moneySigns.contains(c))
+        // Of ASCII, only "$" and "+" are money signs.
+        if (c.unicode() < 0x80 ? c == u'$' || c == u'+' : moneySigns.contains(c))
             return false;
     }
     return false;
@@ -339,18 +344,34 @@ bool passesMoneyGuard(const QString& text) {
 
 void splitLettersFromDigits(QString& text) {
     enum class Kind { None, Digit, Other };
-    constexpr QStringView separators = u" ,-./";
-    QString result;
-    result.reserve(text.size() + text.size() / 2);
-    Kind previous = Kind::None;
-    for (const QChar c : text) {
-        if (separators.contains(c)) {
-            result += c;
-            previous = Kind::None;
-            continue;
+    const auto kindOf = [](QChar c) {
+        switch (c.unicode()) {
+        case u' ':
+        case u',':
+        case u'-':
+        case u'.':
+        case u'/':
+            return Kind::None;
+        default:
+            return isAsciiDigit(c) ? Kind::Digit : Kind::Other;
         }
-        const Kind kind = isAsciiDigit(c) ? Kind::Digit : Kind::Other;
-        if (previous != Kind::None && previous != kind)
+    };
+    // A "/" goes between a digit and another character that touch; most texts need none.
+    qsizetype marks = 0;
+    Kind previous = Kind::None;
+    for (const QChar c : std::as_const(text)) {
+        const Kind kind = kindOf(c);
+        marks += previous != Kind::None && kind != Kind::None && previous != kind;
+        previous = kind;
+    }
+    if (marks == 0)
+        return;
+    QString result;
+    result.reserve(text.size() + marks);
+    previous = Kind::None;
+    for (const QChar c : std::as_const(text)) {
+        const Kind kind = kindOf(c);
+        if (previous != Kind::None && kind != Kind::None && previous != kind)
             result += u'/';
         result += c;
         previous = kind;
@@ -433,14 +454,32 @@ std::array<int, 3> formatTrialOrder(const QString& dateFormat) {
 
 std::optional<TrialResult> tryFormat(const QStringList& parts, int formatIndex, const QString& text,
                                      const Context& context) {
-    const QStringList fields = DateHelper::getDateFormatByIndex(formatIndex).split(u'/');
-    const std::optional<int> day = readDay(parts.value(fields.indexOf(QStringLiteral("d"))));
+    // Where the day, month and year stand in each default format ("m/d/y", ...).
+    struct Fields {
+        qsizetype day, month, year;
+    };
+    static const std::vector<Fields> formats = [] {
+        std::vector<Fields> list;
+        for (const QString& format : DateHelper::getDefaultDateFormats()) {
+            const QStringList fields = format.split(u'/');
+            list.push_back({fields.indexOf(QStringLiteral("d")),
+                            fields.indexOf(QStringLiteral("m")),
+                            fields.indexOf(QStringLiteral("y"))});
+        }
+        return list;
+    }();
+    // A format beyond the list has no fields, hence no day.
+    const std::size_t format = std::size_t(std::max(formatIndex, 0));
+    if (format >= formats.size())
+        return std::nullopt;
+    const Fields& fields = formats[format];
+    const std::optional<int> day = readDay(parts.value(fields.day));
     if (!day)
         return std::nullopt;
-    const int rawYear = readRawYear(parts.value(fields.indexOf(QStringLiteral("y"))));
+    const int rawYear = readRawYear(parts.value(fields.year));
     if (!isPlausibleYear(rawYear, context.currentYear))
         return std::nullopt;
-    const std::optional<Month> month = readMonth(parts.value(fields.indexOf(QStringLiteral("m"))));
+    const std::optional<Month> month = readMonth(parts.value(fields.month));
     if (!month)
         return std::nullopt;
     const std::optional<double> dayNumber = encodeDate(fullYear(rawYear), month->number, *day);
