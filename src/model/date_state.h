@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "recent_answers.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,7 +33,7 @@ struct DateState {
         // The field order the date proved (empty when it proved none).
         QString confirms;
     };
-    QHash<QString, Reading> readings;
+    RecentAnswers<Reading> readings{1 << 16};
 };
 
 } // namespace kelvrik

@@ -35,12 +35,13 @@ template <typename Convert> QString converted(const QString& text, Convert conve
 
 } // namespace
 
+// Passed as lambdas, so that the conversion of each unit is inlined.
 QString upperKeepLength(const QString& text) {
-    return converted(text, upperOf);
+    return converted(text, [](QChar c) { return upperOf(c); });
 }
 
 QString asciiUpper(const QString& text) {
-    return converted(text, asciiUpperOf);
+    return converted(text, [](QChar c) { return asciiUpperOf(c); });
 }
 
 } // namespace kelvrik

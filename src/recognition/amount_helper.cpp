@@ -1,5 +1,6 @@
 #include "amount_helper.h"
 
+#include "recent_answers.h"
 #include "recognition_text.h"
 #include "regional.h"
 #include "text_case.h"
@@ -308,8 +309,8 @@ struct ReadAmount {
     double value = 0;
 };
 
-// Texts remembered per thread before the memory starts afresh.
-constexpr qsizetype kRememberedAmounts = 16384;
+// Texts remembered per thread, in each half of the memory.
+constexpr qsizetype kRememberedAmounts = 1 << 16;
 
 // "-1234.56": an optional minus, digits and at most one dot with digits after it. Every clean-up
 // and separator rule leaves such a text as it is (the decimal separator only renames its dot),
@@ -355,18 +356,16 @@ bool AmountHelper::parseAmount(const QString& text, double& value, bool strict) 
     // The answer depends on the text, the strictness and the regional decimal separator alone;
     // a page's texts are asked about at every step of its reading, so answers are remembered
     // (per thread: conversions run side by side).
-    thread_local QHash<QString, ReadAmount> strictAnswers;
-    thread_local QHash<QString, ReadAmount> looseAnswers;
-    QHash<QString, ReadAmount>& answers = strict ? strictAnswers : looseAnswers;
+    thread_local RecentAnswers<ReadAmount> strictAnswers(kRememberedAmounts);
+    thread_local RecentAnswers<ReadAmount> looseAnswers(kRememberedAmounts);
+    RecentAnswers<ReadAmount>& answers = strict ? strictAnswers : looseAnswers;
     const QChar separator = Regional::current().decimalSeparator;
-    auto known = answers.constFind(text);
-    if (known == answers.cend() || known->separator != separator) {
-        if (answers.size() >= kRememberedAmounts)
-            answers.clear();
+    const ReadAmount* known = answers.find(text);
+    if (!known || known->separator != separator) {
         ReadAmount read;
         read.separator = separator;
         read.ok = parseCleaned(cleanAmountText(text), strict, read.value);
-        known = answers.insert(text, read);
+        known = &answers.keep(text, read);
     }
     if (known->ok)
         value = known->value;

@@ -2,6 +2,7 @@
 
 #include "date_conversion_steps.h"
 #include "match_helper.h"
+#include "recent_answers.h"
 #include "recognition_text.h"
 #include "regional.h"
 #include "text_case.h"
@@ -274,9 +275,6 @@ bool readWith(const DateState::Reading& reading, const DateConversionSteps::Cont
            reading.dotIsSeparator == context.dotIsSeparator;
 }
 
-// Readings remembered per conversion before the memory starts afresh.
-constexpr qsizetype kRememberedReadings = 16384;
-
 bool startsWithAsciiDigit(const QString& word) {
     return !word.isEmpty() && word.front() >= u'0' && word.front() <= u'9';
 }
@@ -420,11 +418,8 @@ bool DateHelper::convertDateAsWritten(DateState& dates, const QString& s, double
     const DateConversionSteps::Context context = conversionContext(dates, s, dateFormat, yearToUse);
     // The reading depends on the text and the context's values alone (the separators follow
     // the dot setting); a text read before under the same values is not read again.
-    QHash<QString, DateState::Reading>& readings = dates.readings;
-    auto known = readings.constFind(s);
-    if (known == readings.cend() || !readWith(*known, context)) {
-        if (readings.size() >= kRememberedReadings)
-            readings.clear();
+    const DateState::Reading* known = dates.readings.find(s);
+    if (!known || !readWith(*known, context)) {
         DateState::Reading reading;
         reading.dateFormat = context.dateFormat;
         reading.yearToUse = context.yearToUse;
@@ -432,7 +427,7 @@ bool DateHelper::convertDateAsWritten(DateState& dates, const QString& s, double
         reading.currentYear = context.currentYear;
         reading.dotIsSeparator = context.dotIsSeparator;
         reading.isDate = readDate(dates, s, context, reading.date, reading.confirms);
-        known = readings.insert(s, reading);
+        known = &dates.readings.keep(s, std::move(reading));
     }
     if (!known->isDate)
         return false;
@@ -587,8 +582,8 @@ QString withEnglishMonths(const QString& s) {
     return text;
 }
 
-// Texts remembered per thread before the memory starts afresh.
-constexpr qsizetype kRememberedMonthTexts = 4096;
+// Texts remembered per thread, in each half of the memory.
+constexpr qsizetype kRememberedMonthTexts = 1 << 14;
 
 } // namespace
 
@@ -599,12 +594,10 @@ QString DateHelper::monthToEnglish(const QString& s) {
         return s;
     // The answer depends on the text alone, and a page's texts are asked about again at every
     // step of its reading, so answers are remembered (per thread: conversions run side by side).
-    thread_local QHash<QString, QString> answers;
-    if (const auto known = answers.constFind(s); known != answers.cend())
+    thread_local RecentAnswers<QString> answers(kRememberedMonthTexts);
+    if (const QString* known = answers.find(s))
         return *known;
-    if (answers.size() >= kRememberedMonthTexts)
-        answers.clear();
-    return *answers.insert(s, withEnglishMonths(s));
+    return answers.keep(s, withEnglishMonths(s));
 }
 
 const QStringList& DateHelper::getDefaultDateFormats() {

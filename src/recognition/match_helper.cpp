@@ -1,5 +1,6 @@
 #include "match_helper.h"
 
+#include "recent_answers.h"
 #include "recognition_text.h"
 #include "text_case.h"
 
@@ -16,6 +17,15 @@ namespace {
 
 // Characters a value loses before it is compared.
 constexpr char16_t kIgnoredValueCharacters[] = u"():/$€£¥Â™®*&\\|.=-#'`";
+// The ASCII ones among them, by code.
+constexpr auto kIgnoredAscii = [] {
+    std::array<bool, 128> ascii{};
+    for (const char16_t c : kIgnoredValueCharacters) {
+        if (c != 0 && c < ascii.size())
+            ascii[c] = true;
+    }
+    return ascii;
+}();
 
 // Keeps "Payment status" from reading as "PAYMENTS..." once the spaces are gone.
 const QString kPaymentS = QStringLiteral("PAYMENT S");
@@ -24,8 +34,8 @@ const QString kPaymentUnderscoreS = QStringLiteral("PAYMENT_S");
 // Lists are program constants in practice; the bound only keeps odd callers from growing the
 // cache without end.
 constexpr qsizetype kMaxCachedLists = 512;
-// Normalised values remembered per thread before the memory starts afresh.
-constexpr qsizetype kRememberedValues = 16384;
+// Normalised values remembered per thread, in each half of the memory.
+constexpr qsizetype kRememberedValues = 1 << 16;
 
 // A parsed list, indexed for the three ways of matching: a value is compared only with the
 // entries that start with one of its characters.
@@ -115,12 +125,10 @@ const KeywordIndex& cachedKeywordList(const QString& matchesAsString) {
 // The normalised forms of the values matched lately: a text is tested against several lists in
 // a row, and a page's texts come back at every step of its reading.
 const QString& normalizedValue(const QString& value) {
-    thread_local QHash<QString, QString> normalized;
-    if (const auto known = normalized.constFind(value); known != normalized.cend())
+    thread_local RecentAnswers<QString> normalized(kRememberedValues);
+    if (const QString* known = normalized.find(value))
         return *known;
-    if (normalized.size() >= kRememberedValues)
-        normalized.clear();
-    return *normalized.insert(value, MatchHelper::normalizeValue(value));
+    return normalized.keep(value, MatchHelper::normalizeValue(value));
 }
 
 bool entryMatches(const QString& entry, const QString& value, bool hasToBeExact,
@@ -143,13 +151,15 @@ QString nameWithoutColumnNumber(const QString& upperTitle) {
 } // namespace
 
 QString MatchHelper::normalizeValue(const QString& value) {
-    QString result;
-    result.reserve(value.size());
+    QString result(value.size(), Qt::Uninitialized);
+    QChar* out = result.data();
     const QStringView ignored(kIgnoredValueCharacters);
     for (const QChar c : value) {
-        if (!ignored.contains(c))
-            result += c;
+        const char16_t unit = c.unicode();
+        if (unit < kIgnoredAscii.size() ? !kIgnoredAscii[unit] : !ignored.contains(c))
+            *out++ = c;
     }
+    result.truncate(out - result.constData());
     // Upper-cased first, so "payment s" in any letter case is one fixed text to look for.
     result = upperKeepLength(result);
     if (result.size() > 5 && RecognitionText::find(result, kPaymentS) >= 0)
