@@ -4,6 +4,7 @@
 // The "Statement" tab on a 50-page PDF statement: opening it, and drawing a page.
 // Runs on the offscreen platform.
 
+#include "huge_pages.h"
 #include "main_window.h"
 #include "mini_pdf.h"
 #include "regional.h"
@@ -188,6 +189,8 @@ BENCHMARK(BM_DrawStatementPage)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program sets its allocator.
+    keepFreedMemory();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     setupStorage(folder().path());

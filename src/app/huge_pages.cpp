@@ -11,6 +11,10 @@ constexpr std::size_t kLargeConversion = std::size_t(8) << 20;
 
 } // namespace
 
+void keepFreedMemory() {
+    mi_option_disable(mi_option_allow_decommit);
+}
+
 HugePageScope::HugePageScope(std::size_t bytes) {
     if (bytes < kLargeConversion)
         return;

@@ -3,6 +3,8 @@
 namespace kelvrik {
 
 // Built without mimalloc (the sanitizers bring allocators of their own): nothing changes.
+void keepFreedMemory() {}
+
 HugePageScope::HugePageScope(std::size_t) {}
 
 HugePageScope::~HugePageScope() = default;

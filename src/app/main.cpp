@@ -1,5 +1,6 @@
 #include "app_modules.h"
 #include "command_line.h"
+#include "huge_pages.h"
 #include "platform.h"
 #include "self_updater.h"
 
@@ -31,6 +32,7 @@ bool displayAvailable() {
 // The program: the last step of a self-update, a conversion or option without a window, or the
 // window, which is loaded from its module only here.
 int runProgram(int argc, char* argv[]) {
+    keepFreedMemory();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
