@@ -279,35 +279,40 @@ ConversionSession::Repeats ConversionSession::findConverted() {
     return found;
 }
 
-std::vector<ConvertedTransaction>
-ConversionSession::convertedRecords(const QString& outputFile,
-                                    const QList<ParsedTransaction*>& written) const {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QString output = QFileInfo(outputFile).absoluteFilePath();
-    std::vector<QString> inputNames;
-    for (const LoadedInput& input : m_inputs)
-        inputNames.push_back(QFileInfo(input.path).fileName());
-    HistoryKeys keys(*this);
-    std::vector<ConvertedTransaction> records;
-    records.reserve(std::size_t(written.size()));
-    for (const ParsedTransaction* t : written) {
-        const qsizetype inputIndex = m_inputOf.value(t, -1);
-        static const LoadedInput none;
-        const LoadedInput& input =
-            inputIndex >= 0 && inputIndex < m_inputs.size() ? m_inputs[inputIndex] : none;
-        const qint64 day = qint64(std::floor(t->date()));
-        const qint64 cents = centsOf(t->amount());
-        // The fingerprint made when the load was checked, unless the row changed since.
-        QString fingerprint = m_fingerprints.value(t);
-        if (!Fingerprint::isOf(fingerprint, day, cents))
-            fingerprint = Fingerprint::of(day, cents, printedPayee(*t));
-        records.push_back({keys.of(*t), day, cents, input.bankFile ? t->reference() : QString(),
-                           fingerprint,
-                           inputIndex >= 0 ? inputNames[std::size_t(inputIndex)] : QString(),
-                           input.hash, output, now});
+class ConversionSession::ConvertedRecords {
+public:
+    ConvertedRecords(const ConversionSession& session, const QString& outputFile)
+        : m_session(session), m_keys(session), m_output(QFileInfo(outputFile).absoluteFilePath()),
+          m_now(QDateTime::currentDateTimeUtc()) {
+        for (const LoadedInput& input : session.m_inputs)
+            m_inputNames.push_back(QFileInfo(input.path).fileName());
     }
-    return records;
-}
+
+    ConvertedTransaction of(const ParsedTransaction& t) {
+        const qsizetype inputIndex = m_session.m_inputOf.value(&t, -1);
+        static const LoadedInput none;
+        const bool known = inputIndex >= 0 && inputIndex < m_session.m_inputs.size();
+        const LoadedInput& input = known ? m_session.m_inputs[inputIndex] : none;
+        const qint64 day = qint64(std::floor(t.date()));
+        const qint64 cents = centsOf(t.amount());
+        // The fingerprint made when the load was checked, unless the row changed since.
+        QString fingerprint = m_session.m_fingerprints.value(&t);
+        if (!Fingerprint::isOf(fingerprint, day, cents))
+            fingerprint = Fingerprint::of(day, cents, printedPayee(t));
+        return {m_keys.of(t), day,
+                cents,        input.bankFile ? t.reference() : QString(),
+                fingerprint,  known ? m_inputNames[std::size_t(inputIndex)] : QString(),
+                input.hash,   m_output,
+                m_now};
+    }
+
+private:
+    const ConversionSession& m_session;
+    HistoryKeys m_keys;
+    std::vector<QString> m_inputNames;
+    const QString m_output;
+    const QDateTime m_now;
+};
 
 int ConversionSession::forgetConverted() {
     if (!m_history)
@@ -737,8 +742,12 @@ ConversionSession::Written ConversionSession::writeIIF(const QString& fileName,
         return IIFParser::saveIIFFile(m_context.iif, fileName, checked, output.target);
     });
     std::unique_ptr<ConversionHistory::Pending> pending;
-    if (m_history)
-        pending = m_history->stage(convertedRecords(fileName, checked));
+    if (m_history) {
+        ConvertedRecords records(*this, fileName);
+        pending = m_history->stage(std::size_t(checked.size()), [&](std::size_t index) {
+            return records.of(*checked[qsizetype(index)]);
+        });
+    }
     Written result;
     result.file = writing.get();
     memorizeAccountMapping();

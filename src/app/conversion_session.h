@@ -235,9 +235,8 @@ private:
     QHash<const ParsedTransaction*, QString> m_fingerprints;
     QString historyKeyOf(const ParsedTransaction& t) const;
     class HistoryKeys;
-    // What the history keeps of the transactions written to `outputFile`.
-    std::vector<ConvertedTransaction>
-    convertedRecords(const QString& outputFile, const QList<ParsedTransaction*>& written) const;
+    // Makes what the history keeps of a transaction written to a file.
+    class ConvertedRecords;
     MessageCallback m_message;
     ProgressCallback m_progress;
     PasswordCallback m_password;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,11 +48,17 @@ public:
         // False when they could not be kept.
         virtual bool commit() = 0;
     };
-    // Writes every transaction into the store, to be kept once the file they went to is in
-    // place (a conversion stages while its file is being written); nothing when the store cannot
-    // take them.
-    virtual std::unique_ptr<Pending>
-    stage(const std::vector<ConvertedTransaction>& transactions) = 0;
+    // The transaction numbered `index` (from 0) of those to record, made when the store takes
+    // it, so that a large conversion never holds all its records at once.
+    using RecordSource = std::function<ConvertedTransaction(std::size_t index)>;
+    // Writes `count` transactions into the store, in order, to be kept once the file they went
+    // to is in place (a conversion stages while its file is being written); nothing when the
+    // store cannot take them.
+    virtual std::unique_ptr<Pending> stage(std::size_t count, const RecordSource& record) = 0;
+    std::unique_ptr<Pending> stage(const std::vector<ConvertedTransaction>& transactions) {
+        return stage(transactions.size(),
+                     [&transactions](std::size_t index) { return transactions[index]; });
+    }
     // Records every transaction in one go; false when nothing could be recorded.
     bool record(const std::vector<ConvertedTransaction>& transactions) {
         const std::unique_ptr<Pending> pending = stage(transactions);

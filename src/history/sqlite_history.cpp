@@ -393,8 +393,8 @@ bool bindRow(sqlite3_stmt* insert, int row, qint64 conversion, const ConvertedTr
 
 } // namespace
 
-std::unique_ptr<ConversionHistory::Pending>
-SqliteHistory::stage(const std::vector<ConvertedTransaction>& transactions) {
+std::unique_ptr<ConversionHistory::Pending> SqliteHistory::stage(std::size_t count,
+                                                                 const RecordSource& record) {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     sqlite3* handle = handleOf(db);
     if (!handle || !db.transaction())
@@ -403,44 +403,48 @@ SqliteHistory::stage(const std::vector<ConvertedTransaction>& transactions) {
         db.rollback();
         return nullptr;
     };
-    // Each row's conversion first: rows come in runs of one input, and a run shares the
-    // conversion of its first row.
-    std::vector<qint64> conversionIds;
-    conversionIds.reserve(transactions.size());
-    QHash<QString, qint64> conversions;
-    const ConvertedTransaction* previous = nullptr;
-    for (const ConvertedTransaction& t : transactions) {
-        if (!previous || previous->inputFile != t.inputFile || previous->inputHash != t.inputHash ||
-            previous->outputFile != t.outputFile || previous->convertedAt != t.convertedAt) {
-            const std::optional<qint64> conversion = conversionOf(t, conversions);
-            if (!conversion)
-                return fail();
-            conversionIds.push_back(*conversion);
-        } else {
-            conversionIds.push_back(conversionIds.back());
-        }
-        previous = &t;
-    }
-
-    const std::size_t count = transactions.size();
     // Whole groups, then one of the rows left.
     const Statement full = insertOf(handle, count >= kRowsPerInsert ? kRowsPerInsert : 0);
     const Statement rest = insertOf(handle, count % kRowsPerInsert);
+    std::vector<ConvertedTransaction> group;
+    group.reserve(std::min(count, kRowsPerInsert));
+    std::vector<qint64> conversionIds;
+    conversionIds.reserve(group.capacity());
+    QHash<QString, qint64> conversions;
+    // Rows come in runs of one input, and a run shares the conversion of its first row.
+    std::optional<ConvertedTransaction> previous;
+    qint64 previousConversion = 0;
+    const auto sameConversion = [&previous](const ConvertedTransaction& t) {
+        return previous && previous->inputFile == t.inputFile &&
+               previous->inputHash == t.inputHash && previous->outputFile == t.outputFile &&
+               previous->convertedAt == t.convertedAt;
+    };
     GroupTexts texts;
     for (std::size_t first = 0; first < count; first += kRowsPerInsert) {
         const std::size_t rows = std::min(kRowsPerInsert, count - first);
         sqlite3_stmt* const insert = rows == kRowsPerInsert ? full.get() : rest.get();
         if (!insert)
             return fail();
+        group.clear();
+        conversionIds.clear();
         texts.clear();
         for (std::size_t i = 0; i < rows; ++i) {
-            const ConvertedTransaction& t = transactions[first + i];
+            ConvertedTransaction t = record(first + i);
+            if (!sameConversion(t)) {
+                const std::optional<qint64> conversion = conversionOf(t, conversions);
+                if (!conversion)
+                    return fail();
+                previousConversion = *conversion;
+                previous = t;
+            }
+            conversionIds.push_back(previousConversion);
             texts.add(t.accountKey);
             texts.add(t.fitId);
             texts.add(t.fingerprint);
+            group.push_back(std::move(t));
         }
         for (std::size_t i = 0; i < rows; ++i) {
-            if (!bindRow(insert, int(i), conversionIds[first + i], transactions[first + i], texts))
+            if (!bindRow(insert, int(i), conversionIds[i], group[i], texts))
                 return fail();
         }
         const bool inserted = sqlite3_step(insert) == SQLITE_DONE;

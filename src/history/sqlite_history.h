@@ -39,7 +39,8 @@ public:
     SqliteHistory& operator=(const SqliteHistory&) = delete;
 
     std::vector<ConvertedTransaction> convertedIn(const std::vector<QString>& accountKeys) override;
-    std::unique_ptr<Pending> stage(const std::vector<ConvertedTransaction>& transactions) override;
+    using ConversionHistory::stage;
+    std::unique_ptr<Pending> stage(std::size_t count, const RecordSource& record) override;
     int forget(const std::vector<QString>& accountKeys) override;
 
     int schemaVersion() const;
