@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QHash>
+#include "text_hash.h"
+
 #include <QString>
 
+#include <unordered_map>
 #include <utility>
 
 namespace kelvrik {
@@ -15,34 +17,52 @@ namespace kelvrik {
 template <typename Answer> class RecentAnswers {
 public:
     // `half`: how many answers each half holds.
-    explicit RecentAnswers(qsizetype half) : m_half(half) {}
+    explicit RecentAnswers(qsizetype half) : m_half(std::size_t(half)) {}
 
     // The answer kept for the text, or null; valid until the next call.
     const Answer* find(const QString& text) {
-        if (const auto found = m_newer.constFind(text); found != m_newer.cend())
-            return &*found;
-        const auto older = m_older.find(text);
+        const QStringView key(text);
+        if (const auto found = m_newer.find(key); found != m_newer.end())
+            return &found->second;
+        const auto older = m_older.find(key);
         if (older == m_older.end())
             return nullptr;
-        Answer answer = std::move(*older);
-        m_older.erase(older);
-        return &keep(text, std::move(answer));
+        auto moved = m_older.extract(older);
+        makeRoom();
+        return &m_newer.insert(std::move(moved)).position->second;
     }
 
     // Keeps the answer for the text, in place of any other; valid until the next call.
     const Answer& keep(const QString& text, Answer answer) {
-        if (m_newer.size() >= m_half && !m_newer.contains(text)) {
-            m_older = std::move(m_newer);
-            m_newer = QHash<QString, Answer>();
+        const QStringView key(text);
+        if (const auto found = m_newer.find(key); found != m_newer.end()) {
+            found->second = std::move(answer);
+            return found->second;
         }
-        m_older.remove(text);
-        return *m_newer.insert(text, std::move(answer));
+        if (const auto older = m_older.find(key); older != m_older.end())
+            m_older.erase(older);
+        return insertNewer(text, std::move(answer));
     }
 
 private:
-    qsizetype m_half;
-    QHash<QString, Answer> m_newer;
-    QHash<QString, Answer> m_older;
+    using Half = std::unordered_map<QString, Answer, TextHash, TextEqual>;
+
+    // A full newer half becomes the older one.
+    void makeRoom() {
+        if (m_newer.size() >= m_half) {
+            m_older = std::move(m_newer);
+            m_newer = Half();
+        }
+    }
+
+    const Answer& insertNewer(const QString& text, Answer answer) {
+        makeRoom();
+        return m_newer.emplace(text, std::move(answer)).first->second;
+    }
+
+    std::size_t m_half;
+    Half m_newer;
+    Half m_older;
 };
 
 } // namespace kelvrik

@@ -7,13 +7,13 @@
 #include "statement_run_state.h"
 #include "statement_vocabulary.h"
 #include "text_case.h"
-
-#include <QHash>
+#include "text_hash.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <initializer_list>
+#include <unordered_map>
 
 namespace kelvrik {
 
@@ -894,16 +894,18 @@ namespace {
 // What a caption text names never changes, and rows ask it of the same few captions again and
 // again: the answers are kept per text (a statement has few distinct captions; the bound only
 // keeps odd input from growing the store without end).
+template <typename Answer>
+using CaptionAnswers = std::unordered_map<QString, Answer, TextHash, TextEqual>;
+
 template <typename Answer, typename Test>
-Answer rememberedAnswer(QHash<QString, Answer>& answers, const QString& s, Test test) {
-    constexpr qsizetype kMaxRemembered = 4096;
-    const auto found = answers.constFind(s);
-    if (found != answers.cend())
-        return found.value();
+Answer rememberedAnswer(CaptionAnswers<Answer>& answers, const QString& s, Test test) {
+    constexpr std::size_t kMaxRemembered = 4096;
+    if (const auto found = answers.find(QStringView(s)); found != answers.end())
+        return found->second;
     if (answers.size() >= kMaxRemembered)
         answers.clear();
     const Answer answer = test(s);
-    answers.insert(s, answer);
+    answers.emplace(s, answer);
     return answer;
 }
 
@@ -911,7 +913,7 @@ Answer rememberedAnswer(QHash<QString, Answer>& answers, const QString& s, Test 
 
 int CompleteTable::headerTextMap(const QString& s) {
     // Each thread keeps its own answers: conversions may run side by side.
-    thread_local QHash<QString, int> answers;
+    thread_local CaptionAnswers<int> answers;
     return rememberedAnswer(answers, s, [](const QString& caption) {
         for (const auto& [fullMatch, start] :
              {std::pair{true, true}, {false, true}, {false, false}}) {
@@ -948,13 +950,13 @@ bool namesAmountColumn(const QString& s) {
 
 bool CompleteTable::isDateColumn(const QString& s) {
     // Each thread keeps its own answers: conversions may run side by side.
-    thread_local QHash<QString, bool> answers;
+    thread_local CaptionAnswers<bool> answers;
     return rememberedAnswer(answers, s, namesDateColumn);
 }
 
 bool CompleteTable::isAmountColumn(const QString& s) {
     // Each thread keeps its own answers: conversions may run side by side.
-    thread_local QHash<QString, bool> answers;
+    thread_local CaptionAnswers<bool> answers;
     return rememberedAnswer(answers, s, namesAmountColumn);
 }
 

@@ -3,13 +3,14 @@
 #include "recent_answers.h"
 #include "recognition_text.h"
 #include "text_case.h"
+#include "text_hash.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <unordered_set>
 
 namespace kelvrik {
 
@@ -66,7 +67,7 @@ struct KeywordIndex {
     // Some entry equals the value, starts it or occurs in it; an empty entry only ever equals.
     bool matches(const QString& value, bool hasToBeExact, bool hasToStartWith) const {
         if (hasToBeExact)
-            return exact.contains(value);
+            return exact.contains(QStringView(value));
         const qsizetype starts =
             hasToStartWith ? std::min<qsizetype>(value.size(), 1) : value.size();
         for (qsizetype i = 0; i < starts; ++i) {
@@ -82,7 +83,7 @@ struct KeywordIndex {
         return false;
     }
 
-    QSet<QString> exact;
+    std::unordered_set<QString, TextHash, TextEqual> exact;
     // By first character: a table for ASCII, where almost every value's characters are.
     std::array<QStringList, 128> byAsciiFirst;
     QHash<char16_t, QStringList> byOtherFirst;
