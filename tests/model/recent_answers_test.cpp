@@ -55,4 +55,31 @@ TEST(RecentAnswers, AnAnswerAskedAgainStays) {
     EXPECT_EQ(*answers.find(text(1)), 1);
 }
 
+// A new answer for a text whose old one sits in the older half is the one found, before and
+// after the halves turn over.
+TEST(RecentAnswers, ANewAnswerHidesTheOlderOne) {
+    RecentAnswers<int> answers(2);
+    answers.keep(text(1), 1);
+    answers.keep(text(2), 2);
+    answers.keep(text(3), 3); // 1 and 2 are the older half now
+    answers.keep(text(1), 10);
+    EXPECT_EQ(*answers.find(text(1)), 10);
+    answers.keep(text(4), 4); // {3, 1} becomes the older half
+    ASSERT_NE(answers.find(text(1)), nullptr);
+    EXPECT_EQ(*answers.find(text(1)), 10);
+}
+
+// Many texts, asked in an order unlike the one they were kept in, each find their own answer.
+TEST(RecentAnswers, ManyTextsFindTheirOwnAnswers) {
+    RecentAnswers<int> answers(5000);
+    for (int i = 0; i < 5000; ++i)
+        answers.keep(text(i), i);
+    for (int i = 4999; i >= 0; i -= 7) {
+        ASSERT_NE(answers.find(text(i)), nullptr) << i;
+        EXPECT_EQ(*answers.find(text(i)), i);
+    }
+    EXPECT_EQ(answers.find(QStringLiteral("t5000")), nullptr);
+    EXPECT_EQ(answers.find(QString()), nullptr);
+}
+
 } // namespace
