@@ -72,6 +72,11 @@ QString trimBlanks(QStringView text) {
     return trimmedBlanks(text).toString();
 }
 
+QString trimBlanks(const QString& text) {
+    const QStringView trimmed = trimmedBlanks(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
+}
+
 std::optional<int> toInteger(QStringView text) {
     qsizetype i = 0;
     while (i < text.size() && text[i] == u' ')

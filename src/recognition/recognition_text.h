@@ -21,6 +21,8 @@ namespace RecognitionText {
 
 // Drops every character up to U+0020 from both ends (a no-break space stays).
 QString trimBlanks(QStringView text);
+// The same; a text with nothing to drop is shared, not copied.
+QString trimBlanks(const QString& text);
 // The same without a copy.
 QStringView trimmedBlanks(QStringView text);
 
