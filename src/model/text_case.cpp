@@ -40,6 +40,13 @@ QString upperKeepLength(const QString& text) {
     return converted(text, [](QChar c) { return upperOf(c); });
 }
 
+void upperKeepLengthInto(QStringView text, QString& out) {
+    out.resize(text.size());
+    QChar* to = out.data();
+    for (const QChar c : text)
+        *to++ = upperOf(c);
+}
+
 QString asciiUpper(const QString& text) {
     return converted(text, [](QChar c) { return asciiUpperOf(c); });
 }

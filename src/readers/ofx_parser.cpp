@@ -748,7 +748,7 @@ bool takeTag(ReadState& s) {
         }
         const qsizetype open = s.buffer.findBefore(u'<', close);
         if (open >= 0) {
-            s.tag = upperKeepLength(s.buffer.view(open, close + 1).toString());
+            upperKeepLengthInto(s.buffer.view(open, close + 1), s.tag);
             s.hasTag = true;
             s.buffer.consumeTo(close + 1);
             return true;
