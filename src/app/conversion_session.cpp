@@ -15,6 +15,7 @@
 #include "pdf_statement_parser.h"
 #include "qif_parser.h"
 #include "regional.h"
+#include "text_hash.h"
 #include "text_lines.h"
 
 #include <QCryptographicHash>
@@ -28,6 +29,7 @@
 #include <atomic>
 #include <cmath>
 #include <future>
+#include <unordered_set>
 
 namespace kelvrik {
 
@@ -53,15 +55,18 @@ QStringList sortedIgnoringCase(QStringList values) {
     return values;
 }
 
-// Keeps the first of each text, ignoring case.
-void appendUnique(QStringList& values, QSet<QString>& seen, const QString& value) {
-    if (value.isEmpty())
+// The texts met so far, as written and ignoring case.
+struct SeenTexts {
+    std::unordered_set<QString, TextHash, TextEqual> asWritten;
+    std::unordered_set<QString, TextHash, TextEqual> folded;
+};
+
+// Keeps the first of each text, ignoring case. A text met before as written is not folded again.
+void appendUnique(QStringList& values, SeenTexts& seen, const QString& value) {
+    if (value.isEmpty() || !seen.asWritten.insert(value).second)
         return;
-    const QString key = value.toCaseFolded();
-    if (!seen.contains(key)) {
-        seen.insert(key);
+    if (seen.folded.insert(value.toCaseFolded()).second)
         values.append(value);
-    }
 }
 
 } // namespace
@@ -597,8 +602,8 @@ void ConversionSession::fillPayeeCategoryMapping() {
     MappingRules::mappingCleanup(m_options.payeeMapping);
     QStringList payees;
     QStringList categories;
-    QSet<QString> seenPayees;
-    QSet<QString> seenCategories;
+    SeenTexts seenPayees;
+    SeenTexts seenCategories;
     for (const ParsedTransaction* transaction : std::as_const(m_transactions)) {
         appendUnique(payees, seenPayees, transaction->payee());
         appendUnique(categories, seenCategories, transaction->rawJustCategory());
@@ -612,18 +617,25 @@ void ConversionSession::fillPayeeCategoryMapping() {
 void ConversionSession::updateAccountMapping() {
     QHash<QString, ParsedAccount*> representatives;
     QList<ParsedAccount*> order;
+    // Rows come in runs of one account: a run shares the representative of its first row.
+    const ParsedAccount* previous = nullptr;
+    ParsedAccount* previousRepresentative = nullptr;
     for (ParsedTransaction* transaction : std::as_const(m_transactions)) {
         ParsedAccount* account = transaction->account();
         if (!account)
             continue;
-        const QString label = account->accountLabel().toCaseFolded();
-        ParsedAccount*& representative = representatives[label];
-        if (!representative) {
-            representative = account;
-            order.append(account);
-        } else if (representative != account) {
-            transaction->switchAccount(representative);
+        if (account != previous) {
+            previous = account;
+            ParsedAccount*& representative =
+                representatives[account->accountLabel().toCaseFolded()];
+            if (!representative) {
+                representative = account;
+                order.append(account);
+            }
+            previousRepresentative = representative;
         }
+        if (previousRepresentative != account)
+            transaction->switchAccount(previousRepresentative);
     }
     for (ParsedAccount* account : std::as_const(order))
         addAccountMapping(account);

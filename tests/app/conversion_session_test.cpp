@@ -184,8 +184,11 @@ TEST_F(SessionTest, LoadingOffersNewPayeesAndCategoriesAsEmptyRules) {
     const QString path = writeFile(QStringLiteral("a.qif"), "!Type:Bank\n"
                                                             "D1/2/18\nT-1\nPZeta\nLFood\n^\n"
                                                             "D1/3/18\nT-1\nPACME\n^\n"
-                                                            "D1/4/18\nT-1\nPalpha\nLFood\n^\n");
-    ASSERT_EQ(m_session.loadInputFile(path), 3);
+                                                            "D1/4/18\nT-1\nPalpha\nLFood\n^\n"
+                                                            "D1/5/18\nT-1\nPZETA\nLfood\n^\n"
+                                                            "D1/6/18\nT-1\nPZeta\n^\n");
+    // The first of each name in any letter case is offered.
+    ASSERT_EQ(m_session.loadInputFile(path), 5);
     EXPECT_EQ(m_session.options().payeeMapping, (QStringList{"acme=ACME Corp", "alpha=", "Zeta="}));
     EXPECT_EQ(m_session.options().payeeCategoryMapping, (QStringList{"ACME=", "alpha=", "Zeta="}));
     EXPECT_EQ(m_session.options().categoryMapping, QStringList{"Food="});
