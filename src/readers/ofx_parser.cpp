@@ -766,7 +766,8 @@ qsizetype cdataTextStart(const ReadState& s) {
     qsizetype at = s.buffer.cursor();
     while (at < s.buffer.size() && s.buffer.view(at, at + 1).front().isSpace())
         ++at;
-    if (s.buffer.size() - at < kCDataStart.size() ||
+    // Most values start with anything but "<": only those are compared with the marker.
+    if (s.buffer.size() - at < kCDataStart.size() || s.buffer.view(at, at + 1).front() != u'<' ||
         s.buffer.view(at, at + kCDataStart.size()) != kCDataStart)
         return -1;
     return at + kCDataStart.size();
