@@ -17,6 +17,7 @@
 #include "regional.h"
 #include "text_hash.h"
 #include "text_lines.h"
+#include "vector_registers.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -145,6 +146,7 @@ int ConversionSession::loadInputFile(const QString& fileName) {
                                               QStringLiteral("OFX"), QStringLiteral("QFX")};
         // Every file starts out read in the user's date order; the file itself may prove another.
         DateHelper::setPreferredDateFormat(m_context.dates, m_options.inputDateFormat);
+        clearVectorRegisterMarks();
         if (extension == u"PDF")
             parsePDFFile(fileName, true);
         else if (extension == u"JSON")
@@ -233,6 +235,7 @@ ConversionSession::Repeats ConversionSession::findConverted() {
     std::vector<LoadedTransaction> load(std::size_t(m_transactions.size()));
     std::atomic<qsizetype> nextChunk = 0;
     const auto fingerprintLoad = [this, &keys, &load, &nextChunk] {
+        clearVectorRegisterMarks();
         constexpr qsizetype kChunk = 4096;
         const qsizetype count = m_transactions.size();
         for (qsizetype first = nextChunk.fetch_add(kChunk); first < count;
@@ -750,6 +753,7 @@ ConversionSession::Written ConversionSession::writeIIF(const QString& fileName,
     settings.decimalSeparator = Regional::current().decimalSeparator;
     // The file is written on another thread while the history takes the rows here, in a
     // transaction kept only once the file is in place: a failed write records nothing.
+    clearVectorRegisterMarks();
     auto writing = std::async(m_history ? std::launch::async : std::launch::deferred, [&] {
         return IIFParser::saveIIFFile(m_context.iif, fileName, checked, output.target);
     });

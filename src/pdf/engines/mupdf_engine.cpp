@@ -3,6 +3,7 @@
 #include "diagnostic_trace.h"
 #include "page_renderer.h"
 #include "raw_piece_builder.h"
+#include "vector_registers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -160,6 +161,7 @@ void authenticate(fz_context* ctx, fz_document* document, const PasswordCallback
 
 RawPage readPage(fz_context* ctx, fz_document* document, int number) {
     constexpr auto damaged = PDFReadError::Kind::Damaged;
+    clearVectorRegisterMarks();
     const PagePtr page(
         guarded(ctx, damaged, [&] { return fz_load_page(ctx, document, number - 1); }), {ctx});
     const fz_rect bounds = guarded(ctx, damaged, [&] { return fz_bound_page(ctx, page.get()); });

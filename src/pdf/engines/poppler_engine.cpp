@@ -5,6 +5,7 @@
 #include "diagnostic_trace.h"
 #include "page_renderer.h"
 #include "raw_piece_builder.h"
+#include "vector_registers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +80,7 @@ void unlock(poppler::document& document, const PasswordCallback& askPassword) {
 
 std::vector<WordBox> wordsOf(const poppler::page& page) {
     std::vector<WordBox> words;
+    clearVectorRegisterMarks();
     for (const poppler::text_box& box : page.text_list()) {
         const poppler::rectf r = box.bbox();
         words.push_back(WordBox{toQString(box.text()), r.left(), r.top(), r.right(), r.bottom(),
