@@ -307,11 +307,15 @@ public:
         QString fingerprint = m_session.m_fingerprints.value(&t);
         if (!Fingerprint::isOf(fingerprint, day, cents))
             fingerprint = Fingerprint::of(day, cents, printedPayee(t));
-        return {m_keys.of(t), day,
-                cents,        input.bankFile ? t.reference() : QString(),
-                fingerprint,  known ? m_inputNames[std::size_t(inputIndex)] : QString(),
-                input.hash,   m_output,
-                m_now};
+        return {.accountKey = m_keys.of(t),
+                .day = day,
+                .cents = cents,
+                .fitId = input.bankFile ? t.reference() : QString(),
+                .fingerprint = fingerprint,
+                .inputFile = known ? m_inputNames[std::size_t(inputIndex)] : QString(),
+                .inputHash = input.hash,
+                .outputFile = m_output,
+                .convertedAt = m_now};
     }
 
 private:
