@@ -131,7 +131,7 @@ const Rule* findRule(const std::array<Rule, N>& rules, const QString& tag) {
 
 // The whole day, as the date of a record whose date cannot be read.
 double todaysDate() {
-    return DayNumber::fromDate(QDate::currentDate());
+    return DayNumber::fromDate(DateHelper::today());
 }
 
 // Positive amounts go in, all others out.

@@ -140,6 +140,11 @@ int& todayYearOverride() {
     return year;
 }
 
+QDate& todayOverride() {
+    static QDate day;
+    return day;
+}
+
 int formatIndexOf(QStringView format) {
     if (format.isEmpty())
         return -1;
@@ -720,6 +725,15 @@ void DateHelper::resetState(DateState& dates) {
 
 void DateHelper::setTodayYearForTesting(int year) {
     todayYearOverride() = year;
+}
+
+void DateHelper::setTodayForTesting(QDate day) {
+    todayOverride() = day;
+}
+
+QDate DateHelper::today() {
+    const QDate day = todayOverride();
+    return day.isValid() ? day : QDate::currentDate();
 }
 
 int DateHelper::todayYear() {

@@ -2,6 +2,7 @@
 
 #include "date_state.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -92,6 +93,10 @@ public:
     static void resetState(DateState& dates);
     // Makes the clock report the given year (0: the real clock again).
     static void setTodayYearForTesting(int year);
+    // Makes today() report the given day (a null date: the real clock again).
+    static void setTodayForTesting(QDate day);
+    // The local date of the clock (or the day set for tests).
+    static QDate today();
     // The calendar year of the clock (or of the year set for tests).
     static int todayYear();
 

@@ -53,8 +53,10 @@ TEST(CorpusIIFBytes, EveryCorpusFileWritesTheBytesItWroteBefore) {
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-    // Statements without a year are read as in the year the hashes were made.
+    // Statements without a year are read as in the year the hashes were made, and a record
+    // whose date cannot be read takes the day they were made.
     DateHelper::setTodayYearForTesting(2026);
+    DateHelper::setTodayForTesting(QDate(2026, 12, 14));
     CommandLine::QuietSettings settings = CommandLine::readQuietSettings({});
     settings.history = false;
 
@@ -87,6 +89,7 @@ TEST(CorpusIIFBytes, EveryCorpusFileWritesTheBytesItWroteBefore) {
         }
     }
     DateHelper::setTodayYearForTesting(0);
+    DateHelper::setTodayForTesting(QDate());
     ASSERT_GT(actual.size(), 40u);
 
     if (qEnvironmentVariableIntValue("KELVRIK_WRITE_EXPECTED") == 1) {

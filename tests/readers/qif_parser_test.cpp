@@ -1129,12 +1129,13 @@ TEST_F(QIFCorpus, RecordsAfterAccountBlocksAreSkipped) {
 // The source project ignores the second, unreadable D line; here the later line wins and an
 // unreadable date is today's.
 TEST_F(QIFCorpus, GarbageDateLineGivesToday) {
-    const double today = DayNumber::fromDate(QDate::currentDate());
+    const QDate today(2026, 3, 9);
+    DateHelper::setTodayForTesting(today);
     const ReadResult result = readCorpusFile("moneyguru_extra_dline.qif");
+    DateHelper::setTodayForTesting(QDate());
     ASSERT_EQ(result.viewed.size(), 1);
     EXPECT_EQ(result.viewed[0]->rawDate(), QStringLiteral("Some Rubbish That ain't a date at all"));
-    EXPECT_GE(result.viewed[0]->date(), today);
-    EXPECT_EQ(result.viewed[0]->date(), std::floor(result.viewed[0]->date()));
+    EXPECT_EQ(result.viewed[0]->date(), DayNumber::fromDate(today));
     EXPECT_EQ(result.viewed[0]->amount(), 42.42);
 }
 
