@@ -3,17 +3,16 @@
 #include "diagnostic_trace.h"
 #include "element_comparers.h"
 #include "match_helper.h"
+#include "recent_answers.h"
 #include "statement_rules.h"
 #include "statement_run_state.h"
 #include "statement_vocabulary.h"
 #include "text_case.h"
-#include "text_hash.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <initializer_list>
-#include <unordered_map>
 
 namespace kelvrik {
 
@@ -894,26 +893,20 @@ namespace {
 // What a caption text names never changes, and rows ask it of the same few captions again and
 // again: the answers are kept per text (a statement has few distinct captions; the bound only
 // keeps odd input from growing the store without end).
-template <typename Answer>
-using CaptionAnswers = std::unordered_map<QString, Answer, TextHash, TextEqual>;
+constexpr qsizetype kRememberedCaptions = 4096;
 
 template <typename Answer, typename Test>
-Answer rememberedAnswer(CaptionAnswers<Answer>& answers, const QString& s, Test test) {
-    constexpr std::size_t kMaxRemembered = 4096;
-    if (const auto found = answers.find(QStringView(s)); found != answers.end())
-        return found->second;
-    if (answers.size() >= kMaxRemembered)
-        answers.clear();
-    const Answer answer = test(s);
-    answers.emplace(s, answer);
-    return answer;
+Answer rememberedAnswer(RecentAnswers<Answer>& answers, const QString& s, Test test) {
+    if (const Answer* known = answers.find(s))
+        return *known;
+    return answers.keep(s, test(s));
 }
 
 } // namespace
 
 int CompleteTable::headerTextMap(const QString& s) {
     // Each thread keeps its own answers: conversions may run side by side.
-    thread_local CaptionAnswers<int> answers;
+    thread_local RecentAnswers<int> answers(kRememberedCaptions);
     return rememberedAnswer(answers, s, [](const QString& caption) {
         for (const auto& [fullMatch, start] :
              {std::pair{true, true}, {false, true}, {false, false}}) {
@@ -950,13 +943,13 @@ bool namesAmountColumn(const QString& s) {
 
 bool CompleteTable::isDateColumn(const QString& s) {
     // Each thread keeps its own answers: conversions may run side by side.
-    thread_local CaptionAnswers<bool> answers;
+    thread_local RecentAnswers<bool> answers(kRememberedCaptions);
     return rememberedAnswer(answers, s, namesDateColumn);
 }
 
 bool CompleteTable::isAmountColumn(const QString& s) {
     // Each thread keeps its own answers: conversions may run side by side.
-    thread_local CaptionAnswers<bool> answers;
+    thread_local RecentAnswers<bool> answers(kRememberedCaptions);
     return rememberedAnswer(answers, s, namesAmountColumn);
 }
 
