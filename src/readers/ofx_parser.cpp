@@ -5,6 +5,7 @@
 #include "day_number.h"
 #include "parsed_account.h"
 #include "parsed_transaction.h"
+#include "recent_answers.h"
 #include "recognition_text.h"
 #include "regional.h"
 #include "security_registry.h"
@@ -54,32 +55,40 @@ constexpr double kMillisecondsPerDay = 86400000.0;
 
 using RecognitionText::trimmedBlanks;
 
-// The body text not yet consumed. Reading moves a cursor instead of cutting the text, and a
-// search that found nothing continues after what it already searched once more text arrives.
+// The body text not yet consumed: a view of the line being read while that line holds all of
+// it, a text of its own once a tag or value runs on into the next line. Reading moves a cursor
+// instead of cutting the text, and a search that found nothing continues after what it already
+// searched once more text arrives.
 class BodyBuffer {
 public:
-    // Starts with the text of `line` from `from` on.
+    // Starts with the text of `line` from `from` on. Lines handed in must outlive the reading.
     void start(QStringView line, qsizetype from) {
-        m_text = line.toString();
+        readInPlace(line);
         consumeTo(from);
     }
 
     void append(QStringView line) {
-        if (m_cursor > 0 &&
-            (atEnd() || (m_cursor >= kCompactAfter && m_cursor >= m_text.size() - m_cursor))) {
-            m_text.remove(0, m_cursor);
-            m_searched = std::max<qsizetype>(0, m_searched - m_cursor);
-            m_cursor = 0;
+        if (atEnd()) {
+            readInPlace(line);
+            return;
         }
-        m_text.append(line);
+        if (!m_ownsText) {
+            m_owned.resize(0);
+            m_owned.append(m_text.sliced(m_cursor));
+            dropConsumed();
+            m_ownsText = true;
+        } else if (m_cursor >= kCompactAfter && m_cursor >= m_text.size() - m_cursor) {
+            m_owned.remove(0, m_cursor);
+            dropConsumed();
+        }
+        m_owned.append(line);
+        m_text = m_owned;
     }
 
     bool atEnd() const { return m_cursor >= m_text.size(); }
     qsizetype cursor() const { return m_cursor; }
     qsizetype size() const { return m_text.size(); }
-    QStringView view(qsizetype from, qsizetype to) const {
-        return QStringView(m_text).sliced(from, to - from);
-    }
+    QStringView view(qsizetype from, qsizetype to) const { return m_text.sliced(from, to - from); }
 
     // Position of the first `c` at or after the cursor, or -1.
     qsizetype find(QChar c) {
@@ -93,9 +102,7 @@ public:
     }
 
     // Position of the first `text` at or after `from`, or -1.
-    qsizetype find(QStringView text, qsizetype from) const {
-        return QStringView(m_text).indexOf(text, from);
-    }
+    qsizetype find(QStringView text, qsizetype from) const { return m_text.indexOf(text, from); }
 
     // Position of the first `c` between the cursor and `before`, or -1.
     qsizetype findBefore(QChar c, qsizetype before) const {
@@ -109,7 +116,23 @@ public:
     }
 
 private:
-    QString m_text;
+    // Nothing is left unread: the next line is read where it lies, without a copy.
+    void readInPlace(QStringView line) {
+        m_text = line;
+        m_ownsText = false;
+        m_cursor = 0;
+        m_searched = 0;
+    }
+
+    // The own text now starts at the cursor.
+    void dropConsumed() {
+        m_searched = std::max<qsizetype>(0, m_searched - m_cursor);
+        m_cursor = 0;
+    }
+
+    QStringView m_text;
+    QString m_owned; // m_text's characters while m_ownsText
+    bool m_ownsText = false;
     qsizetype m_cursor = 0;
     qsizetype m_searched = 0; // text between the cursor and here holds no m_searchedFor
     QChar m_searchedFor;
@@ -150,6 +173,28 @@ struct PendingSecurity {
     QString ticker;
 };
 
+struct SecurityListRule;
+struct SecurityText;
+struct StatementKind;
+struct AccountElementRule;
+struct TransactionElement;
+
+// What a tag means to the reader, worked out once for each distinct tag: the row of each rule
+// table it names (null for none) and whether it opens or closes a transaction.
+struct TagMeaning {
+    const SecurityListRule* securityListRule = nullptr;
+    const SecurityText* securityText = nullptr;
+    const StatementKind* opensStatement = nullptr;
+    bool closesStatement = false;
+    const AccountElementRule* accountRule = nullptr;
+    bool startsTransaction = false;
+    bool endsTransaction = false;
+    const TransactionElement* transactionElement = nullptr;
+};
+
+// A statement names a few dozen distinct tags; the bound only matters for a file that is not one.
+constexpr qsizetype kRememberedTags = 256;
+
 struct ReadState {
     ReadState(ConversionContext& conversion, const SourceLines& fileLines, const QString& name,
               const LoadCallback& onLoad, const ImportItemCallback& onItem)
@@ -166,7 +211,9 @@ struct ReadState {
     const ImportItemCallback& view;
 
     BodyBuffer buffer;
-    QString tag; // upper-cased, brackets and slash included
+    QString tag;        // upper-cased, brackets and slash included
+    TagMeaning meaning; // of `tag`
+    RecentAnswers<TagMeaning> meanings{kRememberedTags};
     QString value;
     bool hasTag = false;
     bool hasValue = false;
@@ -392,15 +439,6 @@ constexpr std::array<SecurityText, 4> kSecurityTexts{{
     {u"<TICKER>", &PendingSecurity::ticker},
 }};
 
-void takeSecurityText(ReadState& s) {
-    for (const SecurityText& row : kSecurityTexts) {
-        if (s.tagIs(row.tag)) {
-            s.security.*row.text = s.value;
-            return;
-        }
-    }
-}
-
 void registerCompleteSecurity(ReadState& s) {
     if (!s.security.id.isEmpty())
         registerSecurityById(s.context.securities, s.security.id, s.security.idType,
@@ -409,12 +447,10 @@ void registerCompleteSecurity(ReadState& s) {
 }
 
 void handleSecurityList(ReadState& s) {
-    const auto rule = std::find_if(kSecurityListRules.begin(), kSecurityListRules.end(),
-                                   [&](const SecurityListRule& r) { return s.tagIs(r.tag); });
-    if (rule != kSecurityListRules.end())
+    if (const SecurityListRule* rule = s.meaning.securityListRule)
         rule->apply(s);
-    else if (s.inSecurityList)
-        takeSecurityText(s);
+    else if (s.inSecurityList && s.meaning.securityText)
+        s.security.*s.meaning.securityText->text = s.value;
     if (s.securityComplete)
         registerCompleteSecurity(s);
 }
@@ -437,18 +473,8 @@ constexpr std::array<StatementKind, 4> kStatementKinds{{
 }};
 
 const StatementKind* openedStatement(const ReadState& s) {
-    for (const StatementKind& kind : kStatementKinds) {
-        if (s.tagIs(kind.openTag) && (!kind.closeTag.isEmpty() || !s.inStatement))
-            return &kind;
-    }
-    return nullptr;
-}
-
-bool closesStatement(const ReadState& s) {
-    return std::any_of(kStatementKinds.begin(), kStatementKinds.end(),
-                       [&](const StatementKind& kind) {
-                           return !kind.closeTag.isEmpty() && s.tagIs(kind.closeTag);
-                       });
+    const StatementKind* kind = s.meaning.opensStatement;
+    return kind && (!kind->closeTag.isEmpty() || !s.inStatement) ? kind : nullptr;
 }
 
 void openStatement(ReadState& s, const StatementKind& kind) {
@@ -482,7 +508,7 @@ bool handleStatementAggregate(ReadState& s) {
         }
         return true;
     }
-    if (closesStatement(s)) {
+    if (s.meaning.closesStatement) {
         s.inLedgerBalance = false;
         if (s.inStatement)
             endStatement(s);
@@ -568,13 +594,11 @@ constexpr std::array<AccountElementRule, 16> kAccountElementRules{{
 
 // True when a rule took the pair.
 bool handleAccountElement(ReadState& s) {
-    for (const AccountElementRule& rule : kAccountElementRules) {
-        if (s.tagIs(rule.tag) && (!rule.onlyInLedgerBalance || s.inLedgerBalance)) {
-            rule.apply(s);
-            return true;
-        }
-    }
-    return false;
+    const AccountElementRule* rule = s.meaning.accountRule;
+    if (!rule || (rule->onlyInLedgerBalance && !s.inLedgerBalance))
+        return false;
+    rule->apply(s);
+    return true;
 }
 
 // --- transactions --------------------------------------------------------------------------
@@ -691,13 +715,8 @@ QString decodeAmpersands(QString text) {
 }
 
 void takeTransactionElement(ReadState& s) {
-    for (const TransactionElement& element : kTransactionElements) {
-        if (s.tagIs(element.tag)) {
-            s.pending.*element.text =
-                element.decodesAmpersand ? decodeAmpersands(s.value) : s.value;
-            return;
-        }
-    }
+    if (const TransactionElement* element = s.meaning.transactionElement)
+        s.pending.*element->text = element->decodesAmpersand ? decodeAmpersands(s.value) : s.value;
 }
 
 void startTransaction(ReadState& s) {
@@ -714,13 +733,44 @@ void startTransaction(ReadState& s) {
 }
 
 void handleTransaction(ReadState& s) {
-    if (startsTransaction(s.tag))
+    if (s.meaning.startsTransaction)
         startTransaction(s);
-    else if (endsTransaction(s.tag)) {
+    else if (s.meaning.endsTransaction) {
         if (s.inTransaction)
             completeTransaction(s);
     } else if (s.inTransaction)
         takeTransactionElement(s);
+}
+
+// --- tag meanings --------------------------------------------------------------------------
+
+// The row of `table` whose tag is `tag`; the tags of a table differ, so there is one at most.
+template <typename Row, std::size_t N>
+const Row* rowOf(const std::array<Row, N>& table, QStringView Row::*tagOf, QStringView tag) {
+    const auto row = std::find_if(table.begin(), table.end(),
+                                  [&](const Row& candidate) { return candidate.*tagOf == tag; });
+    return row == table.end() ? nullptr : &*row;
+}
+
+TagMeaning meaningOf(QStringView tag) {
+    TagMeaning meaning;
+    meaning.securityListRule = rowOf(kSecurityListRules, &SecurityListRule::tag, tag);
+    meaning.securityText = rowOf(kSecurityTexts, &SecurityText::tag, tag);
+    meaning.opensStatement = rowOf(kStatementKinds, &StatementKind::openTag, tag);
+    meaning.closesStatement =
+        !tag.isEmpty() && rowOf(kStatementKinds, &StatementKind::closeTag, tag);
+    meaning.accountRule = rowOf(kAccountElementRules, &AccountElementRule::tag, tag);
+    meaning.startsTransaction = startsTransaction(tag);
+    meaning.endsTransaction = endsTransaction(tag);
+    meaning.transactionElement = rowOf(kTransactionElements, &TransactionElement::tag, tag);
+    return meaning;
+}
+
+void takeMeaning(ReadState& s) {
+    if (const TagMeaning* known = s.meanings.find(s.tag))
+        s.meaning = *known;
+    else
+        s.meaning = s.meanings.keep(s.tag, meaningOf(s.tag));
 }
 
 // --- tokeniser -----------------------------------------------------------------------------
@@ -749,6 +799,7 @@ bool takeTag(ReadState& s) {
         const qsizetype open = s.buffer.findBefore(u'<', close);
         if (open >= 0) {
             upperKeepLengthInto(s.buffer.view(open, close + 1), s.tag);
+            takeMeaning(s);
             s.hasTag = true;
             s.buffer.consumeTo(close + 1);
             return true;
@@ -766,9 +817,10 @@ qsizetype cdataTextStart(const ReadState& s) {
     qsizetype at = s.buffer.cursor();
     while (at < s.buffer.size() && s.buffer.view(at, at + 1).front().isSpace())
         ++at;
-    // Most values start with anything but "<": only those are compared with the marker.
-    if (s.buffer.size() - at < kCDataStart.size() || s.buffer.view(at, at + 1).front() != u'<' ||
-        s.buffer.view(at, at + kCDataStart.size()) != kCDataStart)
+    // Values start with anything but "<!" but for the sections: only those are compared.
+    const QStringView rest = s.buffer.view(at, s.buffer.size());
+    if (rest.size() < kCDataStart.size() || rest[0] != u'<' || rest[1] != u'!' ||
+        rest.first(kCDataStart.size()) != kCDataStart)
         return -1;
     return at + kCDataStart.size();
 }
@@ -788,6 +840,14 @@ bool takeCDataValue(ReadState& s, qsizetype textStart) {
     return true;
 }
 
+// True when the unread text, which holds no "<", is all of a value: the next line starts with
+// the "<" that ends it, and the value holds more than blanks, so no CDATA section can open it.
+bool valueEndsWithLine(const ReadState& s) {
+    const QStringView rest = s.buffer.view(s.buffer.cursor(), s.buffer.size());
+    return trimmedBlanks(s.lines[s.nextLine]).startsWith(u'<') &&
+           !std::all_of(rest.begin(), rest.end(), [](QChar c) { return c.isSpace(); });
+}
+
 // The trimmed text up to the next "<", which stays in the buffer; after the last line, the rest
 // of the buffer. A value wrapped in a CDATA section is the section's text. False when the buffer
 // holds no value (yet).
@@ -796,7 +856,7 @@ bool takeValue(ReadState& s) {
         return takeCDataValue(s, cdata);
     qsizetype end = s.buffer.find(u'<');
     if (end < 0) {
-        if (s.linesRemain() || s.buffer.atEnd())
+        if (s.buffer.atEnd() || (s.linesRemain() && !valueEndsWithLine(s)))
             return false;
         end = s.buffer.size();
     }
