@@ -96,7 +96,7 @@ public:
             m_searchedFor = c;
             m_searched = m_cursor;
         }
-        const qsizetype at = m_text.indexOf(c, std::max(m_cursor, m_searched));
+        const qsizetype at = indexOf(c, std::max(m_cursor, m_searched), m_text.size());
         m_searched = at < 0 ? m_text.size() : at;
         return at;
     }
@@ -105,10 +105,7 @@ public:
     qsizetype find(QStringView text, qsizetype from) const { return m_text.indexOf(text, from); }
 
     // Position of the first `c` between the cursor and `before`, or -1.
-    qsizetype findBefore(QChar c, qsizetype before) const {
-        const qsizetype at = view(m_cursor, before).indexOf(c);
-        return at < 0 ? -1 : m_cursor + at;
-    }
+    qsizetype findBefore(QChar c, qsizetype before) const { return indexOf(c, m_cursor, before); }
 
     void consumeTo(qsizetype position) {
         m_cursor = position;
@@ -116,6 +113,23 @@ public:
     }
 
 private:
+    // Position of the first `c` from `from` up to `to`, or -1. Tags and values are short: the
+    // first characters are compared one by one before the library's search, made for long
+    // texts, takes over.
+    qsizetype indexOf(QChar c, qsizetype from, qsizetype to) const {
+        const qsizetype near = std::min(to, from + kNearCharacters);
+        for (qsizetype i = from; i < near; ++i) {
+            if (m_text[i] == c)
+                return i;
+        }
+        if (near >= to)
+            return -1;
+        const qsizetype at = m_text.sliced(near, to - near).indexOf(c);
+        return at < 0 ? -1 : near + at;
+    }
+
+    static constexpr qsizetype kNearCharacters = 32;
+
     // Nothing is left unread: the next line is read where it lies, without a copy.
     void readInPlace(QStringView line) {
         m_text = line;
@@ -214,7 +228,7 @@ struct ReadState {
     QString tag;        // upper-cased, brackets and slash included
     TagMeaning meaning; // of `tag`
     RecentAnswers<TagMeaning> meanings{kRememberedTags};
-    QString value;
+    QStringView value; // into the buffer, which stays as it is until the pair is handled
     bool hasTag = false;
     bool hasValue = false;
     bool redispatch = false; // handle the current pair once more
@@ -450,7 +464,7 @@ void handleSecurityList(ReadState& s) {
     if (const SecurityListRule* rule = s.meaning.securityListRule)
         rule->apply(s);
     else if (s.inSecurityList && s.meaning.securityText)
-        s.security.*s.meaning.securityText->text = s.value;
+        s.security.*s.meaning.securityText->text = s.value.toString();
     if (s.securityComplete)
         registerCompleteSecurity(s);
 }
@@ -524,7 +538,7 @@ bool handleStatementAggregate(ReadState& s) {
 void takeSubAccount(ReadState& s) {
     const ParsedAccount& previous = *s.current;
     if (previous.subAccountID().isEmpty()) {
-        s.current->setSubAccountID(s.value);
+        s.current->setSubAccountID(s.value.toString());
         return;
     }
     if (previous.subAccountID() == s.value)
@@ -538,25 +552,26 @@ void takeSubAccount(ReadState& s) {
     account->setBankID(previous.bankID());
     account->setBranchID(previous.branchID());
     account->setIntuBID(previous.intuBID());
-    account->setSubAccountID(s.value);
+    account->setSubAccountID(s.value.toString());
 }
 
 void takeAccountID(ReadState& s) {
     if (s.inTransferTarget)
         takeSubAccount(s);
     else
-        s.current->setAccountID(s.value);
+        s.current->setAccountID(s.value.toString());
 }
 
 void takeAccountType(ReadState& s) {
     s.current->setAccountName(QString());
-    s.current->setAccountRawType(s.value);
-    s.current->setAccountType(static_cast<std::uint8_t>(ParsedAccount::getAccountType(s.value)));
+    const QString type = s.value.toString();
+    s.current->setAccountRawType(type);
+    s.current->setAccountType(static_cast<std::uint8_t>(ParsedAccount::getAccountType(type)));
 }
 
 // The balance text is kept as written, but with the user's decimal separator.
 void takeLedgerBalance(ReadState& s) {
-    QString balance = s.value;
+    QString balance = s.value.toString();
     const QChar separator = Regional::current().decimalSeparator;
     const qsizetype dot = balance.indexOf(u'.');
     if (separator != u'.' && dot >= 0)
@@ -575,17 +590,23 @@ constexpr std::array<AccountElementRule, 16> kAccountElementRules{{
     {u"<ACCTID>", false, takeAccountID},
     {u"<CCACCTTO>", false, [](ReadState& s) { s.inTransferTarget = true; }},
     {u"</CCACCTTO>", false, [](ReadState& s) { s.inTransferTarget = false; }},
-    {u"<BANKID>", false, [](ReadState& s) { s.current->setBankID(s.value); }},
-    {u"<BRANCHID>", false, [](ReadState& s) { s.current->setBranchID(s.value); }},
-    {u"<INTU.BID>", false, [](ReadState& s) { s.current->setIntuBID(s.value); }},
-    {u"<ORG>", false, [](ReadState& s) { s.current->setFinancialOrganization(s.value); }},
-    {u"<FID>", false, [](ReadState& s) { s.current->setFinancialOrganizationID(s.value); }},
+    {u"<BANKID>", false, [](ReadState& s) { s.current->setBankID(s.value.toString()); }},
+    {u"<BRANCHID>", false, [](ReadState& s) { s.current->setBranchID(s.value.toString()); }},
+    {u"<INTU.BID>", false, [](ReadState& s) { s.current->setIntuBID(s.value.toString()); }},
+    {u"<ORG>", false,
+     [](ReadState& s) { s.current->setFinancialOrganization(s.value.toString()); }},
+    {u"<FID>", false,
+     [](ReadState& s) { s.current->setFinancialOrganizationID(s.value.toString()); }},
     {u"<ACCTTYPE>", false, takeAccountType},
     {u"<DTSTART>", false,
-     [](ReadState& s) { s.current->setPeriodFrom(std::floor(OFXParser::ofxStrToDate(s.value))); }},
+     [](ReadState& s) {
+         s.current->setPeriodFrom(std::floor(OFXParser::ofxStrToDate(s.value.toString())));
+     }},
     {u"<DTEND>", false,
-     [](ReadState& s) { s.current->setPeriodTo(std::floor(OFXParser::ofxStrToDate(s.value))); }},
-    {u"<CURDEF>", false, [](ReadState& s) { s.current->setCurrency(s.value); }},
+     [](ReadState& s) {
+         s.current->setPeriodTo(std::floor(OFXParser::ofxStrToDate(s.value.toString())));
+     }},
+    {u"<CURDEF>", false, [](ReadState& s) { s.current->setCurrency(s.value.toString()); }},
     {u"<LEDGERBAL>", false, [](ReadState& s) { s.inLedgerBalance = true; }},
     {u"<AVAILBAL>", false, [](ReadState& s) { s.inLedgerBalance = false; }},
     {u"</LEDGERBAL>", false, [](ReadState& s) { s.inLedgerBalance = false; }},
@@ -708,15 +729,30 @@ constexpr std::array<TransactionElement, 23> kTransactionElements{{
     {u"<FEES>", &PendingTransaction::fees, false},
 }};
 
-QString decodeAmpersands(QString text) {
-    if (!text.contains(u'&'))
-        return text;
-    return text.replace(QStringLiteral("&amp;"), QStringLiteral("&"), Qt::CaseInsensitive);
+// Each "&amp;" in any letter case, from left to right, becomes "&".
+QString decodeAmpersands(QStringView whole) {
+    constexpr QStringView kEntity = u"&amp;";
+    qsizetype at = whole.indexOf(u'&');
+    if (at < 0)
+        return whole.toString();
+    QString decoded;
+    decoded.reserve(whole.size());
+    qsizetype copied = 0; // the text before this is in `decoded`
+    for (; at >= 0; at = whole.indexOf(u'&', at + 1)) {
+        if (whole.sliced(at).startsWith(kEntity, Qt::CaseInsensitive)) {
+            decoded.append(whole.sliced(copied, at + 1 - copied));
+            copied = at + kEntity.size();
+            at = copied - 1;
+        }
+    }
+    decoded.append(whole.sliced(copied));
+    return decoded;
 }
 
 void takeTransactionElement(ReadState& s) {
     if (const TransactionElement* element = s.meaning.transactionElement)
-        s.pending.*element->text = element->decodesAmpersand ? decodeAmpersands(s.value) : s.value;
+        s.pending.*element->text =
+            element->decodesAmpersand ? decodeAmpersands(s.value) : s.value.toString();
 }
 
 void startTransaction(ReadState& s) {
@@ -834,7 +870,7 @@ bool takeCDataValue(ReadState& s, qsizetype textStart) {
             return false;
         end = after = s.buffer.size();
     }
-    s.value = trimmedBlanks(s.buffer.view(textStart, end)).toString();
+    s.value = trimmedBlanks(s.buffer.view(textStart, end));
     s.hasValue = true;
     s.buffer.consumeTo(after);
     return true;
@@ -860,7 +896,7 @@ bool takeValue(ReadState& s) {
             return false;
         end = s.buffer.size();
     }
-    s.value = trimmedBlanks(s.buffer.view(s.buffer.cursor(), end)).toString();
+    s.value = trimmedBlanks(s.buffer.view(s.buffer.cursor(), end));
     s.hasValue = true;
     s.buffer.consumeTo(end);
     return true;

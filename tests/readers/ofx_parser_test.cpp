@@ -743,7 +743,7 @@ TEST_F(OFXReader, AmpersandEntityIsDecodedInNameAndMemoOnly) {
     read(R"(<OFX><STMTRS><STMTTRN>
 <TRNAMT>1
 <NAME>Fish &amp; Chips &AMP; Co &Amp;amp;
-<MEMO>A&amp;B &lt;x&gt; &quot;
+<MEMO>A&amp;B &lt;x&gt; &quot; &&amp; &am
 <FITID>1&amp;2
 <CHECKNUM>3&amp;4
 </STMTTRN></STMTRS></OFX>)");
@@ -752,8 +752,8 @@ TEST_F(OFXReader, AmpersandEntityIsDecodedInNameAndMemoOnly) {
     const ParsedTransaction& t = *accounts()[0]->transactions()[0];
     EXPECT_EQ(t.payee(), QStringLiteral("Fish & Chips & Co &amp;"));
     EXPECT_EQ(t.rawName(), QStringLiteral("Fish & Chips & Co &amp;"));
-    EXPECT_EQ(t.memo(), QStringLiteral("A&B &lt;x&gt; &quot;"));
-    EXPECT_EQ(t.rawMemo(), QStringLiteral("A&B &lt;x&gt; &quot;"));
+    EXPECT_EQ(t.memo(), QStringLiteral("A&B &lt;x&gt; &quot; && &am"));
+    EXPECT_EQ(t.rawMemo(), QStringLiteral("A&B &lt;x&gt; &quot; && &am"));
     EXPECT_EQ(t.reference(), QStringLiteral("1&amp;2"));
     EXPECT_EQ(t.checkNum(), QStringLiteral("3&amp;4"));
 }
