@@ -730,22 +730,20 @@ constexpr std::array<TransactionElement, 23> kTransactionElements{{
 }};
 
 // Each "&amp;" in any letter case, from left to right, becomes "&".
-QString decodeAmpersands(QStringView whole) {
-    constexpr QStringView kEntity = u"&amp;";
-    qsizetype at = whole.indexOf(u'&');
-    if (at < 0)
-        return whole.toString();
-    QString decoded;
-    decoded.reserve(whole.size());
-    qsizetype copied = 0; // the text before this is in `decoded`
-    for (; at >= 0; at = whole.indexOf(u'&', at + 1)) {
-        if (whole.sliced(at).startsWith(kEntity, Qt::CaseInsensitive)) {
-            decoded.append(whole.sliced(copied, at + 1 - copied));
-            copied = at + kEntity.size();
-            at = copied - 1;
-        }
+QString decodeAmpersands(QStringView text) {
+    QString decoded(text.size(), Qt::Uninitialized);
+    QChar* const start = decoded.data();
+    QChar* out = start;
+    const auto isEntityAt = [text](qsizetype at) {
+        return text.size() - at >= 5 && (text[at + 1].unicode() | 0x20) == u'a' &&
+               (text[at + 2].unicode() | 0x20) == u'm' && (text[at + 3].unicode() | 0x20) == u'p' &&
+               text[at + 4] == u';';
+    };
+    for (qsizetype at = 0; at < text.size();) {
+        *out++ = text[at];
+        at += text[at] == u'&' && isEntityAt(at) ? 5 : 1;
     }
-    decoded.append(whole.sliced(copied));
+    decoded.truncate(out - start);
     return decoded;
 }
 
