@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 namespace kelvrik {
@@ -80,11 +81,64 @@ std::optional<QByteArray> readBytes(const QString& fileName) {
     return bytes;
 }
 
+namespace {
+
+// The bytes read at a time while a file is taken as ASCII: enough to make each read cheap, few
+// enough to stay in the processor's cache.
+constexpr qint64 kPieceBytes = 256 * 1024;
+
+enum class AsciiRead { Done, NotAscii, Failed };
+
+// Reads the file from its start as ASCII (after a UTF-8 byte-order mark, if any). NotAscii when
+// some byte is not (the bytes read so far are then no use) or the file grew while it was read.
+AsciiRead readAscii(QFile& file, std::optional<SourceLines>& lines) {
+    const qint64 size = file.size();
+    if (size > qint64(SourceLines::kMaxLength) + 3)
+        return AsciiRead::NotAscii;
+    SourceLines::AsciiReader reader(qsizetype(std::min<qint64>(size, SourceLines::kMaxLength)));
+    QByteArray piece(qsizetype(std::clamp(size, qint64(1), kPieceBytes)), Qt::Uninitialized);
+    bool first = true;
+    for (;;) {
+        const qint64 read = file.read(piece.data(), piece.size());
+        if (read < 0)
+            return AsciiRead::Failed;
+        if (read == 0)
+            break;
+        QByteArrayView bytes(piece.constData(), read);
+        if (first && bytes.startsWith("\xEF\xBB\xBF"))
+            bytes = bytes.sliced(3);
+        first = false;
+        if (!reader.add(bytes))
+            return AsciiRead::NotAscii;
+    }
+    lines = std::move(reader).finish();
+    return AsciiRead::Done;
+}
+
+} // namespace
+
 std::optional<SourceLines> readFile(const QString& fileName) {
-    const std::optional<QByteArray> bytes = readBytes(fileName);
-    if (!bytes)
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
-    QString text = decode(*bytes);
+    // A pipe cannot be read twice: its bytes are taken whole.
+    if (!file.isSequential()) {
+        std::optional<SourceLines> lines;
+        switch (readAscii(file, lines)) {
+        case AsciiRead::Done:
+            return lines;
+        case AsciiRead::Failed:
+            return std::nullopt;
+        case AsciiRead::NotAscii:
+            break;
+        }
+        if (!file.seek(0))
+            return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    QString text = decode(bytes);
     if (std::size_t(text.size()) > SourceLines::kMaxLength)
         return std::nullopt;
     return SourceLines(std::move(text));
@@ -125,6 +179,51 @@ SourceLines::SourceLines(const QStringList& lines) {
         m_lines.push_back({std::uint32_t(m_text.size()), std::uint32_t(line.size())});
         m_text += line;
     }
+}
+
+SourceLines::AsciiReader::AsciiReader(qsizetype capacity) : m_text(capacity, Qt::Uninitialized) {
+    Q_ASSERT(std::size_t(capacity) <= kMaxLength);
+    // Bank files run to some twenty characters a line; a guess too low only grows the table.
+    m_lines.reserve(std::size_t(capacity) / 16 + 1);
+}
+
+bool SourceLines::AsciiReader::add(QByteArrayView bytes) {
+    const auto count = std::size_t(bytes.size());
+    if (count > std::size_t(m_text.size()) - m_size)
+        return false;
+    const auto* const in = reinterpret_cast<const unsigned char*>(bytes.data());
+    char16_t* const text = reinterpret_cast<char16_t*>(m_text.data());
+    char16_t* const out = text + m_size;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char b = in[i];
+        out[i] = b;
+        if (b > u'\r' && b < 0x80) [[likely]]
+            continue;
+        if (b >= 0x80)
+            return false;
+        if (b != u'\r' && b != u'\n')
+            continue;
+        const std::size_t at = m_size + i;
+        // The LF of a CR LF: the CR ended the line already.
+        if (b == u'\n' && at > 0 && text[at - 1] == u'\r') {
+            m_lineStart = at + 1;
+            continue;
+        }
+        m_lines.push_back({std::uint32_t(m_lineStart), std::uint32_t(at - m_lineStart)});
+        m_lineStart = at + 1;
+    }
+    m_size += count;
+    return true;
+}
+
+SourceLines SourceLines::AsciiReader::finish() && {
+    if (m_lineStart < m_size)
+        m_lines.push_back({std::uint32_t(m_lineStart), std::uint32_t(m_size - m_lineStart)});
+    m_text.truncate(qsizetype(m_size));
+    SourceLines lines;
+    lines.m_text = std::move(m_text);
+    lines.m_lines = std::move(m_lines);
+    return lines;
 }
 
 QStringList SourceLines::toStringList() const {

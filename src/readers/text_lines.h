@@ -15,6 +15,11 @@ namespace kelvrik {
 // the one text, so a file of a million lines costs its text and a small table, not a million
 // strings.
 class SourceLines {
+    struct Span {
+        std::uint32_t start;
+        std::uint32_t length;
+    };
+
 public:
     // The longest text the table can point into.
     static constexpr std::size_t kMaxLength = 0xFFFFFFFFu;
@@ -35,12 +40,26 @@ public:
     }
     QStringList toStringList() const;
 
-private:
-    struct Span {
-        std::uint32_t start;
-        std::uint32_t length;
+    // Builds the lines of an ASCII text as its bytes come in, in pieces of any size: each byte
+    // becomes its character and the line breaks are noted on the way, so the text is read once
+    // and no copy of the whole file's bytes is made. The lines are those the text would give.
+    class AsciiReader {
+    public:
+        // `capacity`: the most bytes that will be added (at most kMaxLength).
+        explicit AsciiReader(qsizetype capacity);
+        // False, and nothing more may be added, when a byte is not ASCII or the bytes would pass
+        // the capacity.
+        bool add(QByteArrayView bytes);
+        SourceLines finish() &&;
+
+    private:
+        QString m_text;
+        std::vector<Span> m_lines;
+        std::size_t m_size = 0;
+        std::size_t m_lineStart = 0;
     };
 
+private:
     QString m_text;
     std::vector<Span> m_lines;
 };

@@ -83,6 +83,61 @@ TEST(TextLinesFile, ReadsAndSplitsAFileAndRefusesAMissingOne) {
     EXPECT_FALSE(TextLines::readFile(dir.path()).has_value()) << "a folder is not a text file";
 }
 
+// ASCII bytes handed over in pieces give the lines the whole text gives, wherever the pieces
+// break: a CR LF split between two pieces is still one line break.
+TEST(SourceLinesAsciiReader, GivesTheLinesOfTheWholeTextWhereverThePiecesBreak) {
+    const QByteArray texts[] = {"a\r\nb\r\n", "a\nb",     "a\rb\r", "a\r\n\nb\rc",
+                                "\r\r\n\n\r", "\n\n",     "",       "<OFX>\r\n<A>1\r\n</OFX>",
+                                "\r\n",       "x\0y\tz\n"};
+    for (const QByteArray& text : texts) {
+        const QStringList expected = TextLines::split(TextLines::decode(text));
+        for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+            SourceLines::AsciiReader reader(text.size());
+            ASSERT_TRUE(reader.add(QByteArrayView(text).first(cut)));
+            ASSERT_TRUE(reader.add(QByteArrayView(text).sliced(cut)));
+            EXPECT_EQ(std::move(reader).finish().toStringList(), expected)
+                << text.toStdString() << " cut at " << cut;
+        }
+    }
+}
+
+TEST(SourceLinesAsciiReader, RefusesBytesBeyondAsciiAndBeyondItsCapacity) {
+    SourceLines::AsciiReader notAscii(8);
+    EXPECT_FALSE(notAscii.add("Caf\xC3\xA9"));
+    SourceLines::AsciiReader full(3);
+    EXPECT_TRUE(full.add("ab"));
+    EXPECT_FALSE(full.add("cd"));
+}
+
+// Files longer than one piece of reading (256 KiB), with a CR LF across the pieces' border and a
+// byte beyond ASCII only near the end, read as the decoded whole file splits.
+TEST(TextLinesFile, ReadsLongFilesAsTheirDecodedTextSplits) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Five bytes a line: byte 262143 is a CR, the next one its LF.
+    QByteArray ascii;
+    while (ascii.size() < 300 * 1024)
+        ascii += "abc\r\n";
+    for (int i = 0; i < 20000; ++i)
+        ascii += "<TRNAMT>" + QByteArray::number(i) + (i % 3 == 0 ? "\r\n" : "\n");
+    const QByteArray contents[] = {
+        ascii,
+        QByteArray("\xEF\xBB\xBF") + ascii,
+        ascii + "<NAME>Caf\xC3\xA9\r\n",
+        ascii + "<NAME>Caf\xE9\r\n",
+    };
+    for (const QByteArray& bytes : contents) {
+        const QString path = dir.filePath(QStringLiteral("long.ofx"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        const std::optional<SourceLines> lines = TextLines::readFile(path);
+        ASSERT_TRUE(lines.has_value());
+        EXPECT_EQ(lines->toStringList(), TextLines::split(TextLines::decode(bytes)));
+    }
+}
+
 // Lines handed over one by one stay exactly those lines, line-break characters inside included.
 TEST(SourceLinesFromAList, KeepsEachLineAsGiven) {
     const QStringList given{"a\rb", "", "c\n", "d"};
