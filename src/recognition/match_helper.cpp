@@ -64,6 +64,21 @@ struct KeywordIndex {
         return entries == byOtherFirst.cend() ? nullptr : &*entries;
     }
 
+    // `text` starts with `entry`, whose first character it is known to share. Compared here
+    // character by character: most entries differ at their second.
+    static bool continues(QStringView text, const QString& entry) {
+        const qsizetype size = entry.size();
+        if (size > text.size())
+            return false;
+        const QChar* const a = text.data();
+        const QChar* const b = entry.constData();
+        for (qsizetype k = 1; k < size; ++k) {
+            if (a[k] != b[k])
+                return false;
+        }
+        return true;
+    }
+
     // Some entry equals the value, starts it or occurs in it; an empty entry only ever equals.
     bool matches(const QString& value, bool hasToBeExact, bool hasToStartWith) const {
         if (hasToBeExact)
@@ -76,7 +91,7 @@ struct KeywordIndex {
                 continue;
             const QStringView rest = QStringView(value).sliced(i);
             for (const QString& entry : *entries) {
-                if (rest.startsWith(entry))
+                if (continues(rest, entry))
                     return true;
             }
         }
