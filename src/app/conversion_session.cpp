@@ -49,6 +49,13 @@ QString upperExtension(const QString& fileName) {
     return QFileInfo(fileName).suffix().toUpper();
 }
 
+bool isOfxFamily(const QString& upperExtension) {
+    static const QSet<QString> family{QStringLiteral("OFX"), QStringLiteral("QFX"),
+                                      QStringLiteral("OFC"), QStringLiteral("QBO"),
+                                      QStringLiteral("ASO")};
+    return family.contains(upperExtension);
+}
+
 QStringList sortedIgnoringCase(QStringList values) {
     std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
@@ -104,9 +111,9 @@ void ConversionSession::addTransaction(ParsedTransaction* transaction) {
         m_transactions.append(transaction);
 }
 
-void ConversionSession::clear() {
-    // The transactions of the load (and their split parts) are destroyed account by account,
-    // so thousands of them go without a search and a date recount for each.
+// The transactions (and their split parts) are destroyed account by account, so thousands of them
+// go without a search and a date recount for each.
+void ConversionSession::destroyTransactions(const QList<ParsedTransaction*>& transactions) {
     QHash<ParsedAccount*, QSet<ParsedTransaction*>> byAccount;
     QList<ParsedTransaction*> accountless;
     auto collect = [&](ParsedTransaction* transaction) {
@@ -115,17 +122,20 @@ void ConversionSession::clear() {
         else
             accountless.append(transaction);
     };
-    for (ParsedTransaction* transaction : std::as_const(m_transactions)) {
+    for (ParsedTransaction* transaction : transactions) {
         collect(transaction);
         for (ParsedTransaction* part : transaction->split())
             collect(part);
     }
-    m_transactions.clear();
     for (auto it = byAccount.cbegin(); it != byAccount.cend(); ++it)
         it.key()->destroyTransactions(it.value());
     const QSet<ParsedTransaction*> unique(accountless.cbegin(), accountless.cend());
     for (ParsedTransaction* transaction : unique)
         ParsedTransaction::destroy(transaction);
+}
+
+void ConversionSession::clear() {
+    destroyTransactions(std::exchange(m_transactions, {}));
     m_sourceLines = SourceLines();
     m_mappedAccounts.clear();
     m_statementChecks.clear();
@@ -338,6 +348,24 @@ int ConversionSession::forgetConverted() {
 bool ConversionSession::loadFile(const QString& fileName) {
     if (!QFileInfo::exists(fileName))
         message(kRenameMessage);
+    // Lines nobody will be shown are read as the reader takes them when the file is ASCII, as
+    // bank files mostly are: its text is never whole in memory.
+    if (!m_keepSourceLines && isOfxFamily(upperExtension(fileName))) {
+        if (const auto lines = TextLines::AsciiFileLines::open(fileName)) {
+            const qsizetype before = m_transactions.size();
+            const qsizetype checksBefore = m_statementChecks.size();
+            parseOfxLines(*lines, fileName);
+            // A file that fails to read on the way is not read at all.
+            if (lines->failed()) {
+                destroyTransactions(m_transactions.mid(before));
+                m_transactions.resize(before);
+                m_statementChecks.resize(checksBefore);
+                return false;
+            }
+            rescanDatesIfNeeded();
+            return true;
+        }
+    }
     std::optional<SourceLines> lines = TextLines::readFile(fileName);
     if (!lines)
         return false;
@@ -456,20 +484,26 @@ void ConversionSession::loadElementDump(const QString& fileName) {
         m_statementChecks.append(checkedPdf(fileName, parser, found, QString()));
 }
 
+int ConversionSession::parseOfxLines(LineSource& lines, const QString& fileName) {
+    const LoadCallback load = [this](int mode, int progress) {
+        return reportProgress(mode, progress);
+    };
+    const ImportItemCallback view = [this](ParsedTransaction* t) { addTransaction(t); };
+    const qsizetype before = m_transactions.size();
+    const int result = OFXParser::parseLines(m_context, lines, fileName, load, view);
+    noteBankFilePeriods(m_transactions.mid(before), fileName);
+    return result;
+}
+
 int ConversionSession::parseStatementLines(const SourceLines& lines, const QString& fileName) {
     const QString extension = upperExtension(fileName);
     const LoadCallback load = [this](int mode, int progress) {
         return reportProgress(mode, progress);
     };
     const ImportItemCallback view = [this](ParsedTransaction* t) { addTransaction(t); };
-    static const QSet<QString> ofxFamily{QStringLiteral("OFX"), QStringLiteral("QFX"),
-                                         QStringLiteral("OFC"), QStringLiteral("QBO"),
-                                         QStringLiteral("ASO")};
-    if (ofxFamily.contains(extension)) {
-        const qsizetype before = m_transactions.size();
-        const int result = OFXParser::parseStrings(m_context, lines, fileName, load, view);
-        noteBankFilePeriods(m_transactions.mid(before), fileName);
-        return result;
+    if (isOfxFamily(extension)) {
+        SourceLinesFeed feed(lines);
+        return parseOfxLines(feed, fileName);
     }
     if (extension == u"QIF" || extension == u"QMTF") {
         const ImportResetCallback reset = [this] { clear(); };

@@ -110,6 +110,8 @@ public:
     void loadElementDump(const QString& fileName);
     // Hands decoded lines to the reader the file's extension selects; the reader's count.
     int parseStatementLines(const SourceLines& lines, const QString& fileName);
+    // Hands the lines of an OFX family file to its reader; the reader's count.
+    int parseOfxLines(LineSource& lines, const QString& fileName);
     void noteBankFilePeriods(const QList<ParsedTransaction*>& loaded, const QString& fileName);
 
     // "Set year if missing:" changed: every loaded transaction's date moves into `year` (month,
@@ -210,6 +212,8 @@ public:
                      const IIFOutputOptions& output);
 
 private:
+    // Destroys the transactions and their split parts.
+    static void destroyTransactions(const QList<ParsedTransaction*>& transactions);
     struct CompiledRules;
     void fillTransaction(ParsedTransaction& transaction, const CompiledRules& rules) const;
     bool reportProgress(int loadMode, int progress);

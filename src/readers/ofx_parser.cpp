@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -61,7 +62,8 @@ using RecognitionText::trimmedBlanks;
 // searched once more text arrives.
 class BodyBuffer {
 public:
-    // Starts with the text of `line` from `from` on. Lines handed in must outlive the reading.
+    // Starts with the text of `line` from `from` on. A line handed in must stay valid until the
+    // next one is appended, not longer: what is left of it is copied then.
     void start(QStringView line, qsizetype from) {
         readInPlace(line);
         consumeTo(from);
@@ -209,17 +211,52 @@ struct TagMeaning {
 // A statement names a few dozen distinct tags; the bound only matters for a file that is not one.
 constexpr qsizetype kRememberedTags = 256;
 
+// The file's lines as the reader takes them, one at a time, with a look at the next one first. A
+// line is read from the source only once it is asked for, so the line taken last stays valid
+// while the next one is looked at.
+class LineCursor {
+public:
+    explicit LineCursor(LineSource& source) : m_source(source) {}
+
+    bool linesRemain() const {
+        fetch();
+        return m_next.has_value();
+    }
+    // The next line; only while lines remain.
+    QStringView peek() const {
+        fetch();
+        return *m_next;
+    }
+    QStringView take() {
+        const QStringView line = peek();
+        m_next.reset();
+        m_fetched = false;
+        return line;
+    }
+
+private:
+    void fetch() const {
+        if (!m_fetched) {
+            m_next = m_source.next();
+            m_fetched = true;
+        }
+    }
+
+    LineSource& m_source;
+    mutable std::optional<QStringView> m_next;
+    mutable bool m_fetched = false;
+};
+
 struct ReadState {
-    ReadState(ConversionContext& conversion, const SourceLines& fileLines, const QString& name,
+    ReadState(ConversionContext& conversion, LineSource& fileLines, const QString& name,
               const LoadCallback& onLoad, const ImportItemCallback& onItem)
         : context(conversion), lines(fileLines), fileName(name), load(onLoad), view(onItem) {}
 
-    bool linesRemain() const { return nextLine < lines.size(); }
+    bool linesRemain() const { return lines.linesRemain(); }
     bool tagIs(QStringView name) const { return QStringView(tag) == name; }
 
     ConversionContext& context;
-    const SourceLines& lines;
-    qsizetype nextLine = 0;
+    LineCursor lines;
     const QString fileName;
     const LoadCallback& load;
     const ImportItemCallback& view;
@@ -878,7 +915,7 @@ bool takeCDataValue(ReadState& s, qsizetype textStart) {
 // the "<" that ends it, and the value holds more than blanks, so no CDATA section can open it.
 bool valueEndsWithLine(const ReadState& s) {
     const QStringView rest = s.buffer.view(s.buffer.cursor(), s.buffer.size());
-    return trimmedBlanks(s.lines[s.nextLine]).startsWith(u'<') &&
+    return trimmedBlanks(s.lines.peek()).startsWith(u'<') &&
            !std::all_of(rest.begin(), rest.end(), [](QChar c) { return c.isSpace(); });
 }
 
@@ -905,8 +942,7 @@ bool takeTagOrValue(ReadState& s) {
 }
 
 void appendNextLine(ReadState& s) {
-    s.buffer.append(trimmedBlanks(s.lines[s.nextLine]));
-    ++s.nextLine;
+    s.buffer.append(trimmedBlanks(s.lines.take()));
 }
 
 void handleCurrentPair(ReadState& s) {
@@ -940,8 +976,7 @@ bool readCycle(ReadState& s) {
 // Skips the lines before the body; the body starts after the marker.
 bool findBody(ReadState& s) {
     while (s.linesRemain()) {
-        const QStringView line = s.lines[s.nextLine];
-        ++s.nextLine;
+        const QStringView line = s.lines.take();
         for (const QStringView marker : kBodyMarkers) {
             const qsizetype at = line.indexOf(marker);
             if (at >= 0) {
@@ -1055,6 +1090,13 @@ double OFXParser::ofxStrToDate(const QString& text) {
 int OFXParser::parseStrings(ConversionContext& context, const SourceLines& lines,
                             const QString& fileName, const LoadCallback& loadCallback,
                             const ImportItemCallback& viewCallback) {
+    SourceLinesFeed feed(lines);
+    return parseLines(context, feed, fileName, loadCallback, viewCallback);
+}
+
+int OFXParser::parseLines(ConversionContext& context, LineSource& lines, const QString& fileName,
+                          const LoadCallback& loadCallback,
+                          const ImportItemCallback& viewCallback) {
     ReadState s(context, lines, QFileInfo(fileName).fileName(), loadCallback, viewCallback);
     try {
         notify(s, kLoadStarted);

@@ -31,6 +31,9 @@ public:
     static int parseStrings(ConversionContext& context, const SourceLines& lines,
                             const QString& fileName, const LoadCallback& loadCallback,
                             const ImportItemCallback& viewCallback);
+    // The same, reading the lines one after another as `lines` hands them out.
+    static int parseLines(ConversionContext& context, LineSource& lines, const QString& fileName,
+                          const LoadCallback& loadCallback, const ImportItemCallback& viewCallback);
 
     // An OFX date-time, YYYYMMDDHHMMSS.XXX[offset:zone], every part after the day optional, as a
     // day number. The time zone is not applied. 0 when the parts don't form a valid date and time.

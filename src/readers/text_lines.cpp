@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace kelvrik {
 
@@ -116,6 +117,128 @@ AsciiRead readAscii(QFile& file, std::optional<SourceLines>& lines) {
 }
 
 } // namespace
+
+namespace {
+
+// Whether every byte is ASCII; eight at a time.
+bool allAscii(QByteArrayView bytes) {
+    const char* const data = bytes.data();
+    const qsizetype size = bytes.size();
+    std::uint64_t seen = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, data + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < size; ++i)
+        seen |= static_cast<unsigned char>(data[i]);
+    return (seen & 0x8080808080808080u) == 0;
+}
+
+bool startsWithUtf8Mark(QByteArrayView bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF");
+}
+
+} // namespace
+
+std::unique_ptr<AsciiFileLines> AsciiFileLines::open(const QString& fileName) {
+    auto file = std::make_unique<QFile>(fileName);
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file->isSequential())
+        return nullptr;
+    QByteArray piece(kPieceBytes, Qt::Uninitialized);
+    bool first = true;
+    for (;;) {
+        const qint64 read = file->read(piece.data(), piece.size());
+        if (read < 0)
+            return nullptr;
+        if (read == 0)
+            break;
+        QByteArrayView bytes(piece.constData(), read);
+        if (first && startsWithUtf8Mark(bytes))
+            bytes = bytes.sliced(3);
+        first = false;
+        if (!allAscii(bytes))
+            return nullptr;
+    }
+    if (!file->seek(0))
+        return nullptr;
+    return std::unique_ptr<AsciiFileLines>(new AsciiFileLines(std::move(file)));
+}
+
+AsciiFileLines::AsciiFileLines(std::unique_ptr<QFile> file) : m_file(std::move(file)) {
+    if (readPiece() && startsWithUtf8Mark(m_bytes))
+        m_unread = 3;
+}
+
+bool AsciiFileLines::readPiece() {
+    if (m_atEnd)
+        return false;
+    m_bytes.remove(0, m_unread);
+    m_unread = 0;
+    const qsizetype kept = m_bytes.size();
+    m_bytes.resize(kept + kPieceBytes);
+    const qint64 read = m_file->read(m_bytes.data() + kept, kPieceBytes);
+    m_bytes.resize(kept + std::max<qint64>(read, 0));
+    if (read <= 0) {
+        m_atEnd = true;
+        m_failed = read < 0;
+        return false;
+    }
+    return true;
+}
+
+std::optional<QStringView> AsciiFileLines::next() {
+    if (m_skipLineFeed) {
+        m_skipLineFeed = false;
+        if (m_unread == m_bytes.size())
+            readPiece();
+        if (m_unread < m_bytes.size() && m_bytes[m_unread] == '\n')
+            ++m_unread;
+    }
+    // The line ends at the first CR or LF; one that runs on past what was read waits for the
+    // next piece, and the last one may end with the file.
+    qsizetype end = m_unread;
+    for (;;) {
+        const auto* const bytes = reinterpret_cast<const unsigned char*>(m_bytes.constData());
+        const qsizetype size = m_bytes.size();
+        while (end < size && (bytes[end] > '\r' || (bytes[end] != '\r' && bytes[end] != '\n')))
+            ++end;
+        if (end < size)
+            break;
+        const qsizetype scanned = end - m_unread;
+        if (!readPiece()) {
+            if (m_unread == m_bytes.size())
+                return std::nullopt;
+            end = m_bytes.size();
+            break;
+        }
+        end = m_unread + scanned;
+    }
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(m_bytes.constData());
+    const qsizetype length = end - m_unread;
+    m_latest ^= 1;
+    QString& text = m_lines[m_latest];
+    if (text.size() < length)
+        text.resize(length);
+    char16_t* const out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < length; ++i) {
+        // A byte beyond ASCII only comes from a file changed since it was checked.
+        const unsigned char b = bytes[m_unread + i];
+        out[i] = b >= 0x80 && b < 0xA0 ? kHighControlRange[b - 0x80] : char16_t(b);
+    }
+    if (end == m_bytes.size()) {
+        m_unread = end;
+    } else if (bytes[end] == '\n') {
+        m_unread = end + 1;
+    } else if (end + 1 < m_bytes.size()) {
+        m_unread = end + (bytes[end + 1] == '\n' ? 2 : 1);
+    } else {
+        m_unread = end + 1;
+        m_skipLineFeed = true;
+    }
+    return QStringView(text.constData(), length);
+}
 
 std::optional<SourceLines> readFile(const QString& fileName) {
     QFile file(fileName);

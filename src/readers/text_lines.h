@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -64,6 +67,30 @@ private:
     std::vector<Span> m_lines;
 };
 
+// Lines handed out one after another, for readers that never look back.
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    // The next line, or nothing after the last. Its text stays valid while the line after it is
+    // read; it may not after that.
+    virtual std::optional<QStringView> next() = 0;
+};
+
+// The lines of a SourceLines in order; their texts live as long as the SourceLines does.
+class SourceLinesFeed final : public LineSource {
+public:
+    explicit SourceLinesFeed(const SourceLines& lines) : m_lines(lines) {}
+    std::optional<QStringView> next() override {
+        if (m_next >= m_lines.size())
+            return std::nullopt;
+        return m_lines[m_next++];
+    }
+
+private:
+    const SourceLines& m_lines;
+    qsizetype m_next = 0;
+};
+
 // Text inputs (OFX family, QIF) arrive in whatever encoding the bank used. A byte-order mark
 // selects UTF-8 or UTF-16; without one the bytes are read as UTF-8 when they are valid UTF-8,
 // and as Windows-1252 (the usual code page of bank downloads) otherwise.
@@ -79,6 +106,35 @@ QStringList split(const QString& text);
 
 // The decoded lines of a file; nothing when it cannot be read (or holds 4 G characters or more).
 std::optional<SourceLines> readFile(const QString& fileName);
+// The lines of a file of ASCII text (after a UTF-8 byte-order mark, if any), read a piece at a
+// time as they are asked for: the file's text is never whole in memory. They are the lines
+// readFile() gives. failed() tells, once the lines have run out, whether a read failed on the
+// way; the lines before the failure were handed out.
+class AsciiFileLines final : public LineSource {
+public:
+    // Null when the file cannot be opened or holds a byte beyond ASCII (it reads it once to
+    // tell); such a file is for readFile().
+    static std::unique_ptr<AsciiFileLines> open(const QString& fileName);
+
+    std::optional<QStringView> next() override;
+    bool failed() const { return m_failed; }
+
+private:
+    explicit AsciiFileLines(std::unique_ptr<QFile> file);
+    // Reads the next piece after what is still unread; false at the end or on a failure.
+    bool readPiece();
+
+    std::unique_ptr<QFile> m_file;
+    QByteArray m_bytes; // read, from m_unread on not handed out yet
+    qsizetype m_unread = 0;
+    bool m_atEnd = false;
+    bool m_failed = false;
+    bool m_skipLineFeed = false; // the last line ended with a CR at the end of a piece
+    // The last two lines handed out, each in its own text.
+    std::array<QString, 2> m_lines;
+    std::size_t m_latest = 0;
+};
+
 // The bytes of a file; nothing when it cannot be read.
 std::optional<QByteArray> readBytes(const QString& fileName);
 

@@ -138,6 +138,64 @@ TEST(TextLinesFile, ReadsLongFilesAsTheirDecodedTextSplits) {
     }
 }
 
+// The lines of a file read a piece at a time are those of the whole file, wherever the pieces
+// (256 KiB) break, and a line stays as it was while the next one is read.
+TEST(AsciiFileLines, GivesTheLinesOfTheWholeFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray crLfOverTheBorder; // five bytes a line: byte 262143 is a CR, the next its LF
+    while (crLfOverTheBorder.size() < 300 * 1024)
+        crLfOverTheBorder += "abc\r\n";
+    QByteArray loneCrAtTheBorder(262143, 'x'); // a lone CR ends the first piece
+    loneCrAtTheBorder += "\ry\rz";
+    const QByteArray longLine = QByteArray(700 * 1024, 'L') + "\nshort\n";
+    const QByteArray contents[] = {
+        "<OFX>\r\n<A>1\r\n</OFX>\r\n",
+        "a\nb",
+        "a\r\n\nb\rc\r",
+        "\r\r\n\n\r",
+        "",
+        QByteArray("\xEF\xBB\xBF") + "<OFX>\n<B>2",
+        crLfOverTheBorder,
+        loneCrAtTheBorder,
+        longLine,
+    };
+    for (const QByteArray& bytes : contents) {
+        const QString path = dir.filePath(QStringLiteral("lines.ofx"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        const QStringList expected = TextLines::readFile(path)->toStringList();
+        const auto lines = TextLines::AsciiFileLines::open(path);
+        ASSERT_TRUE(lines);
+        QStringList got;
+        std::optional<QStringView> previous;
+        while (const std::optional<QStringView> line = lines->next()) {
+            if (previous) {
+                EXPECT_EQ(*previous, got.back()) << "the line before changed";
+            }
+            got.append(line->toString());
+            previous = line;
+        }
+        EXPECT_FALSE(lines->next().has_value()) << "the end stays the end";
+        EXPECT_FALSE(lines->failed());
+        EXPECT_EQ(got, expected) << bytes.left(40).toStdString();
+    }
+}
+
+TEST(AsciiFileLines, LeavesFilesBeyondAsciiToTheWholeFileReading) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("accents.ofx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(300 * 1024, 'a') + "\n<NAME>Caf\xC3\xA9\n");
+    file.close();
+    EXPECT_FALSE(TextLines::AsciiFileLines::open(path));
+    EXPECT_FALSE(TextLines::AsciiFileLines::open(dir.filePath(QStringLiteral("missing.ofx"))));
+}
+
 // Lines handed over one by one stay exactly those lines, line-break characters inside included.
 TEST(SourceLinesFromAList, KeepsEachLineAsGiven) {
     const QStringList given{"a\rb", "", "c\n", "d"};
