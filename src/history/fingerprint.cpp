@@ -1,5 +1,7 @@
 #include "fingerprint.h"
 
+#include <QVarLengthArray>
+
 #include <charconv>
 
 namespace kelvrik {
@@ -58,17 +60,17 @@ QString Fingerprint::normalisedPayee(const QString& payee) {
     return text;
 }
 
-// Called for every transaction of a load and of every conversion: one allocation each.
+// Called for every transaction of a load and of every conversion: one allocation each, of the
+// text's own size (a load's fingerprints are kept until it is written), after a scratch buffer.
 QString Fingerprint::of(qint64 day, qint64 cents, const QString& payee) {
     // Two numbers of at most 20 characters each and their bars.
-    QString text(payee.size() + 42, Qt::Uninitialized);
+    QVarLengthArray<QChar, 256> text(payee.size() + 42);
     QChar* end = number(day, text.data());
     *end++ = u'|';
     end = number(cents, end);
     *end++ = u'|';
     end = normalise(payee, end);
-    text.truncate(end - text.constData());
-    return text;
+    return QString(text.constData(), end - text.constData());
 }
 
 bool Fingerprint::isOf(const QString& fingerprint, qint64 day, qint64 cents) {
