@@ -167,19 +167,23 @@ std::unique_ptr<AsciiFileLines> AsciiFileLines::open(const QString& fileName) {
 }
 
 AsciiFileLines::AsciiFileLines(std::unique_ptr<QFile> file) : m_file(std::move(file)) {
-    if (readPiece() && startsWithUtf8Mark(m_bytes))
+    if (readPiece() && startsWithUtf8Mark(QByteArrayView(m_bytes.data(), m_size)))
         m_unread = 3;
 }
 
 bool AsciiFileLines::readPiece() {
     if (m_atEnd)
         return false;
-    m_bytes.remove(0, m_unread);
+    // What is unread (part of a line) moves to the front; the buffer grows only for a line
+    // longer than a piece.
+    const qsizetype kept = m_size - m_unread;
+    if (kept > 0)
+        std::memmove(m_bytes.data(), m_bytes.data() + m_unread, std::size_t(kept));
     m_unread = 0;
-    const qsizetype kept = m_bytes.size();
-    m_bytes.resize(kept + kPieceBytes);
+    if (m_bytes.size() < std::size_t(kept + kPieceBytes))
+        m_bytes.resize(std::size_t(kept + kPieceBytes));
     const qint64 read = m_file->read(m_bytes.data() + kept, kPieceBytes);
-    m_bytes.resize(kept + std::max<qint64>(read, 0));
+    m_size = kept + qsizetype(std::max<qint64>(read, 0));
     if (read <= 0) {
         m_atEnd = true;
         m_failed = read < 0;
@@ -191,31 +195,31 @@ bool AsciiFileLines::readPiece() {
 std::optional<QStringView> AsciiFileLines::next() {
     if (m_skipLineFeed) {
         m_skipLineFeed = false;
-        if (m_unread == m_bytes.size())
+        if (m_unread == m_size)
             readPiece();
-        if (m_unread < m_bytes.size() && m_bytes[m_unread] == '\n')
+        if (m_unread < m_size && m_bytes[m_unread] == '\n')
             ++m_unread;
     }
     // The line ends at the first CR or LF; one that runs on past what was read waits for the
     // next piece, and the last one may end with the file.
     qsizetype end = m_unread;
     for (;;) {
-        const auto* const bytes = reinterpret_cast<const unsigned char*>(m_bytes.constData());
-        const qsizetype size = m_bytes.size();
+        const auto* const bytes = reinterpret_cast<const unsigned char*>(m_bytes.data());
+        const qsizetype size = m_size;
         while (end < size && (bytes[end] > '\r' || (bytes[end] != '\r' && bytes[end] != '\n')))
             ++end;
         if (end < size)
             break;
         const qsizetype scanned = end - m_unread;
         if (!readPiece()) {
-            if (m_unread == m_bytes.size())
+            if (m_unread == m_size)
                 return std::nullopt;
-            end = m_bytes.size();
+            end = m_size;
             break;
         }
         end = m_unread + scanned;
     }
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(m_bytes.constData());
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(m_bytes.data());
     const qsizetype length = end - m_unread;
     m_latest ^= 1;
     QString& text = m_lines[m_latest];
@@ -227,11 +231,11 @@ std::optional<QStringView> AsciiFileLines::next() {
         const unsigned char b = bytes[m_unread + i];
         out[i] = b >= 0x80 && b < 0xA0 ? kHighControlRange[b - 0x80] : char16_t(b);
     }
-    if (end == m_bytes.size()) {
+    if (end == m_size) {
         m_unread = end;
     } else if (bytes[end] == '\n') {
         m_unread = end + 1;
-    } else if (end + 1 < m_bytes.size()) {
+    } else if (end + 1 < m_size) {
         m_unread = end + (bytes[end + 1] == '\n' ? 2 : 1);
     } else {
         m_unread = end + 1;

@@ -125,7 +125,8 @@ private:
     bool readPiece();
 
     std::unique_ptr<QFile> m_file;
-    QByteArray m_bytes; // read, from m_unread on not handed out yet
+    std::vector<char> m_bytes; // the first m_size read; from m_unread on not handed out yet
+    qsizetype m_size = 0;
     qsizetype m_unread = 0;
     bool m_atEnd = false;
     bool m_failed = false;
