@@ -274,7 +274,7 @@ ConversionSession::Repeats ConversionSession::findConverted() {
     QHash<std::pair<QString, qint64>, ConvertedNote> notes;
     for (std::size_t i = 0; i < sightings.size(); ++i) {
         ParsedTransaction* const t = m_transactions[qsizetype(i)];
-        m_fingerprints.insert(t, load[i].fingerprint);
+        m_fingerprints.emplace_back(t, std::move(load[i].fingerprint));
         const Sighting& seen = sightings[i];
         ConvertedNote note;
         if (seen.kind == Sighting::Kind::ConvertedBefore) {
@@ -314,7 +314,7 @@ public:
         const qint64 day = qint64(std::floor(t.date()));
         const qint64 cents = centsOf(t.amount());
         // The fingerprint made when the load was checked, unless the row changed since.
-        QString fingerprint = m_session.m_fingerprints.value(&t);
+        QString fingerprint = madeFingerprint(t);
         if (!Fingerprint::isOf(fingerprint, day, cents))
             fingerprint = Fingerprint::of(day, cents, printedPayee(t));
         return {.accountKey = m_keys.of(t),
@@ -329,7 +329,33 @@ public:
     }
 
 private:
+    // The fingerprint made for `t` when the load was checked, or none. Rows mostly come in the
+    // load's order, some left out: the next few are tried before a table of all is made.
+    QString madeFingerprint(const ParsedTransaction& t) {
+        constexpr std::size_t kTriedInOrder = 8;
+        const auto& made = m_session.m_fingerprints;
+        for (std::size_t i = m_next; i < std::min(made.size(), m_next + kTriedInOrder); ++i) {
+            if (made[i].first == &t) {
+                m_next = i + 1;
+                return made[i].second;
+            }
+        }
+        if (!m_positions) {
+            m_positions.emplace();
+            m_positions->reserve(qsizetype(made.size()));
+            for (std::size_t i = 0; i < made.size(); ++i)
+                m_positions->insert(made[i].first, i);
+        }
+        const auto found = m_positions->constFind(&t);
+        if (found == m_positions->cend())
+            return {};
+        m_next = *found + 1;
+        return made[*found].second;
+    }
+
     const ConversionSession& m_session;
+    std::size_t m_next = 0;
+    std::optional<QHash<const ParsedTransaction*, std::size_t>> m_positions;
     HistoryKeys m_keys;
     std::vector<QString> m_inputNames;
     const QString m_output;

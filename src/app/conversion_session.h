@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace kelvrik {
 
@@ -235,8 +237,9 @@ private:
     };
     QList<LoadedInput> m_inputs;
     QHash<const ParsedTransaction*, int> m_inputOf;
-    // Each transaction's fingerprint, made when the load was checked against the history.
-    QHash<const ParsedTransaction*, QString> m_fingerprints;
+    // Each transaction's fingerprint, made when the load was checked against the history, in the
+    // load's order then.
+    std::vector<std::pair<const ParsedTransaction*, QString>> m_fingerprints;
     QString historyKeyOf(const ParsedTransaction& t) const;
     class HistoryKeys;
     // Makes what the history keeps of a transaction written to a file.

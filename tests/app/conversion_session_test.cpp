@@ -307,6 +307,53 @@ TEST_F(SessionTest, PrepareKeepsCheckedRowsInOrder) {
     EXPECT_EQ(checked, (QList<ParsedTransaction*>{rows[3], rows[0], rows[1]}));
 }
 
+// --- what the history records ------------------------------------------------------------
+
+// A history that holds nothing and keeps what a conversion stages.
+class RecordingHistory final : public ConversionHistory {
+public:
+    std::vector<ConvertedTransaction> convertedIn(const std::vector<QString>&) override {
+        return {};
+    }
+    std::unique_ptr<Pending> stage(std::size_t count, const RecordSource& record) override {
+        staged.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            staged.push_back(record(i));
+        return nullptr;
+    }
+    int forget(const std::vector<QString>&) override { return 0; }
+
+    std::vector<ConvertedTransaction> staged;
+};
+
+// Rows of one day and amount differ by payee alone: whatever order a list of them is written in
+// (the window sorts), each is recorded with its own fingerprint.
+TEST_F(SessionTest, EveryRowWrittenIsRecordedWithItsOwnFingerprint) {
+    QByteArray qif = "!Type:Bank\n";
+    for (int i = 0; i < 20; ++i)
+        qif += "D01/15/2024\nT-4.50\nPSHOP " + QByteArray(1, char('A' + i)) + "\n^\n";
+    RecordingHistory history;
+    m_session.setHistory(&history);
+    m_session.setKeepSourceLines(false);
+    ASSERT_EQ(m_session.loadInputFile(writeFile(QStringLiteral("day.qif"), qif)), 20);
+    m_session.findConverted();
+    const QList<ParsedTransaction*> loaded = m_session.transactions();
+    QList<ParsedTransaction*> reversed(loaded.crbegin(), loaded.crend());
+    QList<ParsedTransaction*> someLeftOut;
+    for (qsizetype i = 0; i < loaded.size(); i += i < 3 ? 1 : 11)
+        someLeftOut.append(loaded[i]);
+    for (const QList<ParsedTransaction*>& written : {loaded, reversed, someLeftOut}) {
+        m_session.writeIIF(m_dir.filePath(QStringLiteral("out.iif")), written, {});
+        ASSERT_EQ(history.staged.size(), std::size_t(written.size()));
+        for (qsizetype i = 0; i < written.size(); ++i) {
+            const QString payee = written[i]->payee().toLower();
+            EXPECT_TRUE(history.staged[std::size_t(i)].fingerprint.endsWith(payee))
+                << history.staged[std::size_t(i)].fingerprint.toStdString() << " for "
+                << payee.toStdString();
+        }
+    }
+}
+
 // --- where the rows were read --------------------------------------------------------------
 
 std::vector<std::vector<SourceBox>> boxesOf(const QList<ParsedTransaction*>& rows) {
