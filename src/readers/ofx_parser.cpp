@@ -181,6 +181,36 @@ struct PendingTransaction {
     QString investmentAction;
 };
 
+// The pending texts read as dates and numbers, never kept as they are: each transaction's are
+// written over the last one's.
+constexpr std::array<QString PendingTransaction::*, 11> kFigureTexts{
+    &PendingTransaction::posted, &PendingTransaction::user,
+    &PendingTransaction::settle, &PendingTransaction::trade,
+    &PendingTransaction::amount, &PendingTransaction::currencyRate,
+    &PendingTransaction::units,  &PendingTransaction::unitPrice,
+    &PendingTransaction::markup, &PendingTransaction::commission,
+    &PendingTransaction::fees};
+
+bool isFigureText(QString PendingTransaction::*text) {
+    return std::find(kFigureTexts.begin(), kFigureTexts.end(), text) != kFigureTexts.end();
+}
+
+// Empties the pending texts; those of figures keep their room.
+void clearPending(PendingTransaction& p) {
+    std::array<QString, kFigureTexts.size()> room;
+    for (std::size_t i = 0; i < kFigureTexts.size(); ++i)
+        room[i] = std::move(p.*kFigureTexts[i]);
+    p = {};
+    for (std::size_t i = 0; i < kFigureTexts.size(); ++i) {
+        QString& text = p.*kFigureTexts[i];
+        text = std::move(room[i]);
+        if (text.isDetached())
+            text.resize(0);
+        else
+            text = QString();
+    }
+}
+
 // The texts of the security being read in the security list.
 struct PendingSecurity {
     QString id;
@@ -448,7 +478,7 @@ void completeTransaction(ReadState& s) {
     s.inTransaction = false;
     TransactionPtr transaction(ParsedTransaction::create());
     fillTransaction(*transaction, s.pending);
-    s.pending = {};
+    clearPending(s.pending);
     if (!transaction->isTouched() || !s.current)
         return;
     ++s.count;
@@ -785,9 +815,18 @@ QString decodeAmpersands(QStringView text) {
 }
 
 void takeTransactionElement(ReadState& s) {
-    if (const TransactionElement* element = s.meaning.transactionElement)
-        s.pending.*element->text =
-            element->decodesAmpersand ? decodeAmpersands(s.value) : s.value.toString();
+    const TransactionElement* const element = s.meaning.transactionElement;
+    if (!element)
+        return;
+    QString& text = s.pending.*element->text;
+    if (element->decodesAmpersand) {
+        text = decodeAmpersands(s.value);
+    } else if (text.isDetached() && isFigureText(element->text)) {
+        text.resize(0);
+        text.append(s.value);
+    } else {
+        text = s.value.toString();
+    }
 }
 
 void startTransaction(ReadState& s) {
@@ -798,7 +837,7 @@ void startTransaction(ReadState& s) {
         return;
     }
     s.inTransaction = true;
-    s.pending = {};
+    clearPending(s.pending);
     if (!s.tagIs(kBankTransaction))
         s.pending.investmentAction = tagName(s.tag).toString();
 }

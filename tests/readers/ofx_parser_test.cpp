@@ -779,13 +779,19 @@ struct DateChoiceRow {
 
 class DateChoice : public OFXReaderWithParam<DateChoiceRow> {};
 
+// The row's transaction comes after one with every date and figure: nothing of those carries
+// over.
 TEST_P(DateChoice, FillsTheFourDates) {
     const DateChoiceRow& row = GetParam();
-    readLines({QStringLiteral("<OFX><STMTRS><STMTTRN><TRNAMT>1%1</STMTTRN></STMTRS></OFX>")
+    readLines({QStringLiteral("<OFX><STMTRS><STMTTRN><TRNAMT>9<DTPOSTED>20230101<DTUSER>20230102"
+                              "<DTSETTLE>20230103<DTTRADE>20230104<CURRATE>2</STMTTRN>"
+                              "<STMTTRN><TRNAMT>1%1</STMTTRN></STMTRS></OFX>")
                    .arg(QString::fromUtf8(row.elements))});
     ASSERT_EQ(accounts().size(), 1);
-    ASSERT_EQ(accounts()[0]->transactions().size(), 1);
-    const ParsedTransaction& t = *accounts()[0]->transactions()[0];
+    ASSERT_EQ(accounts()[0]->transactions().size(), 2);
+    const ParsedTransaction& t = *accounts()[0]->transactions()[1];
+    EXPECT_DOUBLE_EQ(t.amount(), 1.0);
+    EXPECT_DOUBLE_EQ(t.rate(), 1.0);
     EXPECT_EQ(dayText(t.date()), QString::fromUtf8(row.date));
     EXPECT_EQ(dayText(t.initiatedDate()), QString::fromUtf8(row.initiated));
     EXPECT_EQ(dayText(t.settleDate()), QString::fromUtf8(row.settle));
