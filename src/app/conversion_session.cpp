@@ -49,6 +49,10 @@ QString upperExtension(const QString& fileName) {
     return QFileInfo(fileName).suffix().toUpper();
 }
 
+bool isQif(const QString& upperExtension) {
+    return upperExtension == u"QIF" || upperExtension == u"QMTF";
+}
+
 bool isOfxFamily(const QString& upperExtension) {
     static const QSet<QString> family{QStringLiteral("OFX"), QStringLiteral("QFX"),
                                       QStringLiteral("OFC"), QStringLiteral("QBO"),
@@ -376,11 +380,12 @@ bool ConversionSession::loadFile(const QString& fileName) {
         message(kRenameMessage);
     // Lines nobody will be shown are read as the reader takes them when the file is ASCII, as
     // bank files mostly are: its text is never whole in memory.
-    if (!m_keepSourceLines && isOfxFamily(upperExtension(fileName))) {
+    const QString extension = upperExtension(fileName);
+    if (!m_keepSourceLines && (isOfxFamily(extension) || isQif(extension))) {
         if (const auto lines = TextLines::AsciiFileLines::open(fileName)) {
             const qsizetype before = m_transactions.size();
             const qsizetype checksBefore = m_statementChecks.size();
-            parseOfxLines(*lines, fileName);
+            parseStatementLines(*lines, fileName);
             // A file that fails to read on the way is not read at all.
             if (lines->failed()) {
                 destroyTransactions(m_transactions.mid(before));
@@ -395,7 +400,8 @@ bool ConversionSession::loadFile(const QString& fileName) {
     std::optional<SourceLines> lines = TextLines::readFile(fileName);
     if (!lines)
         return false;
-    parseStatementLines(*lines, fileName);
+    SourceLinesFeed feed(*lines);
+    parseStatementLines(feed, fileName);
     m_sourceLines = m_keepSourceLines ? *std::move(lines) : SourceLines();
     rescanDatesIfNeeded();
     return true;
@@ -510,31 +516,22 @@ void ConversionSession::loadElementDump(const QString& fileName) {
         m_statementChecks.append(checkedPdf(fileName, parser, found, QString()));
 }
 
-int ConversionSession::parseOfxLines(LineSource& lines, const QString& fileName) {
-    const LoadCallback load = [this](int mode, int progress) {
-        return reportProgress(mode, progress);
-    };
-    const ImportItemCallback view = [this](ParsedTransaction* t) { addTransaction(t); };
-    const qsizetype before = m_transactions.size();
-    const int result = OFXParser::parseLines(m_context, lines, fileName, load, view);
-    noteBankFilePeriods(m_transactions.mid(before), fileName);
-    return result;
-}
-
-int ConversionSession::parseStatementLines(const SourceLines& lines, const QString& fileName) {
+int ConversionSession::parseStatementLines(LineSource& lines, const QString& fileName) {
     const QString extension = upperExtension(fileName);
     const LoadCallback load = [this](int mode, int progress) {
         return reportProgress(mode, progress);
     };
     const ImportItemCallback view = [this](ParsedTransaction* t) { addTransaction(t); };
     if (isOfxFamily(extension)) {
-        SourceLinesFeed feed(lines);
-        return parseOfxLines(feed, fileName);
+        const qsizetype before = m_transactions.size();
+        const int result = OFXParser::parseLines(m_context, lines, fileName, load, view);
+        noteBankFilePeriods(m_transactions.mid(before), fileName);
+        return result;
     }
-    if (extension == u"QIF" || extension == u"QMTF") {
+    if (isQif(extension)) {
         const ImportResetCallback reset = [this] { clear(); };
-        return QIFParser::parseStrings(m_context, lines, fileName, load, view, {}, {}, reset,
-                                       QString(), QString());
+        return QIFParser::parseLines(m_context, lines, fileName, load, view, {}, {}, reset,
+                                     QString(), QString());
     }
     return 0;
 }

@@ -111,9 +111,7 @@ public:
     // appends the transactions, like parsePDFFile.
     void loadElementDump(const QString& fileName);
     // Hands decoded lines to the reader the file's extension selects; the reader's count.
-    int parseStatementLines(const SourceLines& lines, const QString& fileName);
-    // Hands the lines of an OFX family file to its reader; the reader's count.
-    int parseOfxLines(LineSource& lines, const QString& fileName);
+    int parseStatementLines(LineSource& lines, const QString& fileName);
     void noteBankFilePeriods(const QList<ParsedTransaction*>& loaded, const QString& fileName);
 
     // "Set year if missing:" changed: every loaded transaction's date moves into `year` (month,

@@ -241,42 +241,6 @@ struct TagMeaning {
 // A statement names a few dozen distinct tags; the bound only matters for a file that is not one.
 constexpr qsizetype kRememberedTags = 256;
 
-// The file's lines as the reader takes them, one at a time, with a look at the next one first. A
-// line is read from the source only once it is asked for, so the line taken last stays valid
-// while the next one is looked at.
-class LineCursor {
-public:
-    explicit LineCursor(LineSource& source) : m_source(source) {}
-
-    bool linesRemain() const {
-        fetch();
-        return m_next.has_value();
-    }
-    // The next line; only while lines remain.
-    QStringView peek() const {
-        fetch();
-        return *m_next;
-    }
-    QStringView take() {
-        const QStringView line = peek();
-        m_next.reset();
-        m_fetched = false;
-        return line;
-    }
-
-private:
-    void fetch() const {
-        if (!m_fetched) {
-            m_next = m_source.next();
-            m_fetched = true;
-        }
-    }
-
-    LineSource& m_source;
-    mutable std::optional<QStringView> m_next;
-    mutable bool m_fetched = false;
-};
-
 struct ReadState {
     ReadState(ConversionContext& conversion, LineSource& fileLines, const QString& name,
               const LoadCallback& onLoad, const ImportItemCallback& onItem)

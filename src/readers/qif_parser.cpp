@@ -591,16 +591,15 @@ bool continueReading(const ReadState& state) {
 }
 
 // A line "^" with more text behind it ends the record and leaves the rest as the next line.
-void readLines(ReadState& state, const SourceLines& lines) {
+void readLines(ReadState& state, LineCursor& lines) {
     std::optional<QString> pushedDown;
-    qsizetype next = 0;
-    while (pushedDown || next < lines.size()) {
+    while (pushedDown || lines.linesRemain()) {
         QString line;
         if (pushedDown) {
             line = std::move(*pushedDown);
             pushedDown.reset();
         } else {
-            line = lines[next++].trimmed().toString();
+            line = lines.take().trimmed().toString();
         }
         if (!continueReading(state))
             return;
@@ -610,7 +609,7 @@ void readLines(ReadState& state, const SourceLines& lines) {
             line = QStringLiteral("^");
         } else if (line.isEmpty()) {
             const std::optional<QStringView> nextLine =
-                next < lines.size() ? std::optional(lines[next]) : std::nullopt;
+                lines.linesRemain() ? std::optional(lines.peek()) : std::nullopt;
             if (endsRecordBeforeClearedLine(state, nextLine))
                 line = QStringLiteral("^");
         }
@@ -644,8 +643,20 @@ int QIFParser::parseStrings(ConversionContext& context, const SourceLines& lines
                             const ImportItemCallback& viewCallback,
                             const ImportCategoryItemCallback& viewCategoryCallback,
                             const ImportMemorizedItemCallback& viewMemorizedCallback,
-                            [[maybe_unused]] const ImportResetCallback& resetCallback,
-                            const QString& dateFormat, const QString& currency) {
+                            const ImportResetCallback& resetCallback, const QString& dateFormat,
+                            const QString& currency) {
+    SourceLinesFeed feed(lines);
+    return parseLines(context, feed, fileName, loadCallback, viewCallback, viewCategoryCallback,
+                      viewMemorizedCallback, resetCallback, dateFormat, currency);
+}
+
+int QIFParser::parseLines(ConversionContext& context, LineSource& lines, const QString& fileName,
+                          const LoadCallback& loadCallback, const ImportItemCallback& viewCallback,
+                          const ImportCategoryItemCallback& viewCategoryCallback,
+                          const ImportMemorizedItemCallback& viewMemorizedCallback,
+                          [[maybe_unused]] const ImportResetCallback& resetCallback,
+                          const QString& dateFormat, const QString& currency) {
+    LineCursor cursor(lines);
     ReadState state{
         .context = context,
         .fileName = QFileInfo(fileName).fileName(),
@@ -660,7 +671,7 @@ int QIFParser::parseStrings(ConversionContext& context, const SourceLines& lines
         DateHelper::setPreferredDateFormat(context.dates, dateFormat);
         if (loadCallback)
             loadCallback(kLoadStarted, 0);
-        readLines(state, lines);
+        readLines(state, cursor);
         finishReading(state);
     } catch (...) {
         // What was handed over stays with the caller; an account that got nothing goes.

@@ -47,6 +47,13 @@ public:
                             const ImportMemorizedItemCallback& viewMemorizedCallback,
                             const ImportResetCallback& resetCallback, const QString& dateFormat,
                             const QString& currency);
+    // The same, reading the lines one after another as `lines` hands them out.
+    static int parseLines(ConversionContext& context, LineSource& lines, const QString& fileName,
+                          const LoadCallback& loadCallback, const ImportItemCallback& viewCallback,
+                          const ImportCategoryItemCallback& viewCategoryCallback,
+                          const ImportMemorizedItemCallback& viewMemorizedCallback,
+                          const ImportResetCallback& resetCallback, const QString& dateFormat,
+                          const QString& currency);
 
     // Splits one line (see TagValue). The line is trimmed first; a double quote at its start is
     // dropped, and then one at its end too.

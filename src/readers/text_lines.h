@@ -76,6 +76,44 @@ public:
     virtual std::optional<QStringView> next() = 0;
 };
 
+// A source's lines as a reader takes them, one at a time, with a look at the next one first. A
+// line is read from the source only once it is asked for, so the line taken last stays valid
+// while the next one is looked at.
+class LineCursor {
+public:
+    explicit LineCursor(LineSource& source) : m_source(source) {}
+
+    bool linesRemain() const {
+        fetch();
+        return m_hasNext;
+    }
+    // The next line; only while lines remain.
+    QStringView peek() const {
+        fetch();
+        return m_next;
+    }
+    QStringView take() {
+        const QStringView line = peek();
+        m_fetched = false;
+        return line;
+    }
+
+private:
+    void fetch() const {
+        if (!m_fetched) {
+            const std::optional<QStringView> line = m_source.next();
+            m_hasNext = line.has_value();
+            m_next = line.value_or(QStringView());
+            m_fetched = true;
+        }
+    }
+
+    LineSource& m_source;
+    mutable QStringView m_next;
+    mutable bool m_hasNext = false;
+    mutable bool m_fetched = false;
+};
+
 // The lines of a SourceLines in order; their texts live as long as the SourceLines does.
 class SourceLinesFeed final : public LineSource {
 public:

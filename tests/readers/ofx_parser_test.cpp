@@ -8,6 +8,7 @@
 #include "qt_printers.h"
 #include "regional.h"
 #include "security_registry.h"
+#include "short_lived_lines.h"
 
 #include <QDir>
 #include <QFile>
@@ -1099,31 +1100,6 @@ const TokenRow kTokenRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(OFX, Tokeniser, ::testing::ValuesIn(kTokenRows), rowName<TokenRow>);
-
-// Lines handed out as a file read a piece at a time hands them out: each line's text is kept only
-// until the one after the next is read, and is then overwritten.
-class ShortLivedLines final : public LineSource {
-public:
-    explicit ShortLivedLines(QStringList lines) : m_lines(std::move(lines)) {}
-
-    std::optional<QStringView> next() override {
-        if (m_next >= m_lines.size())
-            return std::nullopt;
-        const QString& line = m_lines[m_next];
-        // Written in place: a line's text is never shared, so overwriting it changes it.
-        QString& text = m_texts[std::size_t(m_next % 3)];
-        text.resize(line.size());
-        std::copy(line.cbegin(), line.cend(), text.begin());
-        m_texts[std::size_t((m_next + 1) % 3)].fill(u'#');
-        ++m_next;
-        return QStringView(text);
-    }
-
-private:
-    QStringList m_lines;
-    qsizetype m_next = 0;
-    std::array<QString, 3> m_texts;
-};
 
 // The reader reading line by line never uses a line after the one after it was read: it makes
 // the same accounts and transactions as from lines that all stay.

@@ -10,6 +10,7 @@
 #include "qt_printers.h"
 #include "regional.h"
 #include "security_registry.h"
+#include "short_lived_lines.h"
 
 #include <QDate>
 #include <QDir>
@@ -423,6 +424,17 @@ TEST_P(EquivalentFiles, ReadAlike) {
         ConversionContext second;
         const ReadResult result = readQIF(second, linesOf(row.text), {});
         EXPECT_EQ(summaries(result.viewed), expected);
+    }
+    {
+        // And line by line, each line's text gone once the one after the next is read.
+        ConversionContext third;
+        ShortLivedLines lines(linesOf(row.text));
+        QList<ParsedTransaction*> viewed;
+        QIFParser::parseLines(
+            third, lines, QStringLiteral("export.qif"), {},
+            [&viewed](ParsedTransaction* t) { viewed.append(t); }, {}, {}, {}, QString(),
+            QString());
+        EXPECT_EQ(summaries(viewed), expected);
     }
     EXPECT_FALSE(expected.isEmpty());
 }
