@@ -10,6 +10,24 @@ using namespace kelvrik;
 
 namespace {
 
+// Writes `bytes` to the file `name` in `dir`, in place of what it held; its path.
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    return path;
+}
+
+// Five bytes a line over more than one piece of reading (256 KiB): byte 262143 is a CR, the next
+// one its LF.
+QByteArray crLfOverThePieceBorder() {
+    QByteArray bytes;
+    while (bytes.size() < 300 * 1024)
+        bytes += "abc\r\n";
+    return bytes;
+}
+
 struct DecodeRow {
     const char* name;
     QByteArray bytes;
@@ -114,10 +132,7 @@ TEST(SourceLinesAsciiReader, RefusesBytesBeyondAsciiAndBeyondItsCapacity) {
 TEST(TextLinesFile, ReadsLongFilesAsTheirDecodedTextSplits) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // Five bytes a line: byte 262143 is a CR, the next one its LF.
-    QByteArray ascii;
-    while (ascii.size() < 300 * 1024)
-        ascii += "abc\r\n";
+    QByteArray ascii = crLfOverThePieceBorder();
     for (int i = 0; i < 20000; ++i)
         ascii += "<TRNAMT>" + QByteArray::number(i) + (i % 3 == 0 ? "\r\n" : "\n");
     const QByteArray contents[] = {
@@ -127,11 +142,7 @@ TEST(TextLinesFile, ReadsLongFilesAsTheirDecodedTextSplits) {
         ascii + "<NAME>Caf\xE9\r\n",
     };
     for (const QByteArray& bytes : contents) {
-        const QString path = dir.filePath(QStringLiteral("long.ofx"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        file.close();
+        const QString path = writeFile(dir, QStringLiteral("long.ofx"), bytes);
         const std::optional<SourceLines> lines = TextLines::readFile(path);
         ASSERT_TRUE(lines.has_value());
         EXPECT_EQ(lines->toStringList(), TextLines::split(TextLines::decode(bytes)));
@@ -143,9 +154,6 @@ TEST(TextLinesFile, ReadsLongFilesAsTheirDecodedTextSplits) {
 TEST(AsciiFileLines, GivesTheLinesOfTheWholeFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QByteArray crLfOverTheBorder; // five bytes a line: byte 262143 is a CR, the next its LF
-    while (crLfOverTheBorder.size() < 300 * 1024)
-        crLfOverTheBorder += "abc\r\n";
     QByteArray loneCrAtTheBorder(262143, 'x'); // a lone CR ends the first piece
     loneCrAtTheBorder += "\ry\rz";
     const QByteArray longLine = QByteArray(700 * 1024, 'L') + "\nshort\n";
@@ -156,16 +164,12 @@ TEST(AsciiFileLines, GivesTheLinesOfTheWholeFile) {
         "\r\r\n\n\r",
         "",
         QByteArray("\xEF\xBB\xBF") + "<OFX>\n<B>2",
-        crLfOverTheBorder,
+        crLfOverThePieceBorder(),
         loneCrAtTheBorder,
         longLine,
     };
     for (const QByteArray& bytes : contents) {
-        const QString path = dir.filePath(QStringLiteral("lines.ofx"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        file.close();
+        const QString path = writeFile(dir, QStringLiteral("lines.ofx"), bytes);
         const QStringList expected = TextLines::readFile(path)->toStringList();
         const auto lines = TextLines::AsciiFileLines::open(path);
         ASSERT_TRUE(lines);
@@ -187,11 +191,8 @@ TEST(AsciiFileLines, GivesTheLinesOfTheWholeFile) {
 TEST(AsciiFileLines, LeavesFilesBeyondAsciiToTheWholeFileReading) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("accents.ofx"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(300 * 1024, 'a') + "\n<NAME>Caf\xC3\xA9\n");
-    file.close();
+    const QString path = writeFile(dir, QStringLiteral("accents.ofx"),
+                                   QByteArray(300 * 1024, 'a') + "\n<NAME>Caf\xC3\xA9\n");
     EXPECT_FALSE(TextLines::AsciiFileLines::open(path));
     EXPECT_FALSE(TextLines::AsciiFileLines::open(dir.filePath(QStringLiteral("missing.ofx"))));
 }
