@@ -1,5 +1,6 @@
 #include "account_registry.h"
 #include "conversion_context.h"
+#include "freed_lines.h"
 #include "parsed_account.h"
 #include "parsed_category.h"
 #include "parsed_transaction.h"
@@ -65,8 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sum += transaction->amount() + transaction->payee().size();
     };
     const ImportResetCallback reset = [] {};
-    QIFParser::parseStrings(context, lines, QStringLiteral("fuzz/input.qif"), load, view, category,
-                            memorized, reset, dateFormat, QStringLiteral("USD"));
+    // Line by line, each line's memory freed once the line after the next is read.
+    FreedLines freed(lines);
+    QIFParser::parseLines(context, freed, QStringLiteral("fuzz/input.qif"), load, view, category,
+                          memorized, reset, dateFormat, QStringLiteral("USD"));
     for (const ParsedAccount* account : context.accounts.accounts()) {
         for (const ParsedTransaction* transaction : account->transactions()) {
             for (const ParsedTransaction* part : transaction->split())
