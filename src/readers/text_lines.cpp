@@ -88,37 +88,46 @@ namespace {
 // enough to stay in the processor's cache.
 constexpr qint64 kPieceBytes = 256 * 1024;
 
-enum class AsciiRead { Done, NotAscii, Failed };
+bool startsWithUtf8Mark(QByteArrayView bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF");
+}
 
-// Reads the file from its start as ASCII (after a UTF-8 byte-order mark, if any). NotAscii when
-// some byte is not (the bytes read so far are then no use) or the file grew while it was read.
-AsciiRead readAscii(QFile& file, std::optional<SourceLines>& lines) {
-    const qint64 size = file.size();
-    if (size > qint64(SourceLines::kMaxLength) + 3)
-        return AsciiRead::NotAscii;
-    SourceLines::AsciiReader reader(qsizetype(std::min<qint64>(size, SourceLines::kMaxLength)));
-    QByteArray piece(qsizetype(std::clamp(size, qint64(1), kPieceBytes)), Qt::Uninitialized);
+enum class PiecesRead { Done, Refused, Failed };
+
+// Reads the file from its start to its end `pieceBytes` at a time, a UTF-8 byte-order mark at
+// the start left out, and hands each piece to `take`; Refused as soon as `take` answers false.
+template <typename Take> PiecesRead readPieces(QFile& file, qint64 pieceBytes, Take take) {
+    QByteArray piece(qsizetype(pieceBytes), Qt::Uninitialized);
     bool first = true;
     for (;;) {
         const qint64 read = file.read(piece.data(), piece.size());
         if (read < 0)
-            return AsciiRead::Failed;
+            return PiecesRead::Failed;
         if (read == 0)
-            break;
+            return PiecesRead::Done;
         QByteArrayView bytes(piece.constData(), read);
-        if (first && bytes.startsWith("\xEF\xBB\xBF"))
+        if (first && startsWithUtf8Mark(bytes))
             bytes = bytes.sliced(3);
         first = false;
-        if (!reader.add(bytes))
-            return AsciiRead::NotAscii;
+        if (!take(bytes))
+            return PiecesRead::Refused;
     }
-    lines = std::move(reader).finish();
-    return AsciiRead::Done;
 }
 
-} // namespace
-
-namespace {
+// Reads the file from its start as ASCII. Refused when some byte is not (the bytes read so far
+// are then no use) or the file grew while it was read.
+PiecesRead readAscii(QFile& file, std::optional<SourceLines>& lines) {
+    const qint64 size = file.size();
+    if (size > qint64(SourceLines::kMaxLength) + 3)
+        return PiecesRead::Refused;
+    SourceLines::AsciiReader reader(qsizetype(std::min<qint64>(size, SourceLines::kMaxLength)));
+    const PiecesRead read =
+        readPieces(file, std::clamp(size, qint64(1), kPieceBytes),
+                   [&reader](QByteArrayView bytes) { return reader.add(bytes); });
+    if (read == PiecesRead::Done)
+        lines = std::move(reader).finish();
+    return read;
+}
 
 // Whether every byte is ASCII; eight at a time.
 bool allAscii(QByteArrayView bytes) {
@@ -136,32 +145,13 @@ bool allAscii(QByteArrayView bytes) {
     return (seen & 0x8080808080808080u) == 0;
 }
 
-bool startsWithUtf8Mark(QByteArrayView bytes) {
-    return bytes.startsWith("\xEF\xBB\xBF");
-}
-
 } // namespace
 
 std::unique_ptr<AsciiFileLines> AsciiFileLines::open(const QString& fileName) {
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file->isSequential())
         return nullptr;
-    QByteArray piece(kPieceBytes, Qt::Uninitialized);
-    bool first = true;
-    for (;;) {
-        const qint64 read = file->read(piece.data(), piece.size());
-        if (read < 0)
-            return nullptr;
-        if (read == 0)
-            break;
-        QByteArrayView bytes(piece.constData(), read);
-        if (first && startsWithUtf8Mark(bytes))
-            bytes = bytes.sliced(3);
-        first = false;
-        if (!allAscii(bytes))
-            return nullptr;
-    }
-    if (!file->seek(0))
+    if (readPieces(*file, kPieceBytes, allAscii) != PiecesRead::Done || !file->seek(0))
         return nullptr;
     return std::unique_ptr<AsciiFileLines>(new AsciiFileLines(std::move(file)));
 }
@@ -252,11 +242,11 @@ std::optional<SourceLines> readFile(const QString& fileName) {
     if (!file.isSequential()) {
         std::optional<SourceLines> lines;
         switch (readAscii(file, lines)) {
-        case AsciiRead::Done:
+        case PiecesRead::Done:
             return lines;
-        case AsciiRead::Failed:
+        case PiecesRead::Failed:
             return std::nullopt;
-        case AsciiRead::NotAscii:
+        case PiecesRead::Refused:
             break;
         }
         if (!file.seek(0))
